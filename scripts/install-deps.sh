@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs every system package Glitchmill needs to build and test on Debian or Ubuntu.
+# Does nothing when all of them are present.
+set -euo pipefail
+
+packages=(
+  cmake
+  ninja-build
+  g++
+  libgtest-dev
+  libgmock-dev
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo_if_needed=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_if_needed=(sudo)
+fi
+"${sudo_if_needed[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${sudo_if_needed[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "common/failure.h"
+#include "engine/corruption_settings.h"
+#include "engine/random_generator.h"
+
+namespace glitchmill {
+
+// The range failure: kind "Exception", text "Range formatted incorrectly".
+Failure RangeFailure();
+
+struct AddressRange {
+  std::int64_t Start = 0;
+  std::int64_t End = 0;
+};
+
+// The address range of the two texts, both ends included, at least two addresses long and
+// ending at or before lastAddress. Throws the conversion failure of the first text that does not
+// convert, or the range failure.
+AddressRange CheckAddressRange(std::string_view startText, std::string_view endText,
+                               std::int64_t lastAddress);
+
+// The address that iteration `iteration` (counted from 1) visits.
+std::int64_t ChooseAddress(const CorruptionSettings& settings, std::int64_t lastAddress,
+                           std::int64_t iteration, RandomGenerator& random);
+
+// The value that replaces `old`; advances the byte sequence's counter when the sequence is used.
+std::uint8_t ComputeNewValue(const CorruptionSettings& settings,
+                             const RandomByteRangeParameters& randomByteRange,
+                             const ByteSequenceParameters& byteSequence, RandomGenerator& random,
+                             std::uint8_t old, std::int32_t& sequenceCounter);
+
+// Whether `old` may be replaced.
+bool TestSearchCondition(const CorruptionSettings& settings, std::uint8_t old);
+
+// The same four computations with their texts converted and checked once. A run calls them up
+// to a billion times; since nothing changes the texts during a run, keeping each outcome (value
+// or failure) gives exactly the results and failures that converting every time would, and a
+// kept failure is still thrown only at the step that needs the value.
+
+class AddressChooser {
+ public:
+  AddressChooser(const CorruptionSettings& settings, std::int64_t lastAddress);
+
+  std::int64_t Choose(std::int64_t iteration, RandomGenerator& random) const {
+    switch (mode_) {
+      case AddressMode::RandomAddresses:
+        return random.Below(randomAddressCount_);
+      case AddressMode::RandomInRange:
+        ThrowIfFailed();
+        return random.Between(first_, last_ + 1);
+      case AddressMode::AllInRange:
+        ThrowIfFailed();
+        return first_ + (iteration - 1);
+      case AddressMode::SingleAddress:
+        break;
+    }
+    ThrowIfFailed();
+    return first_;
+  }
+
+ private:
+  void ThrowIfFailed() const {
+    if (failure_) [[unlikely]]
+      throw *failure_;
+  }
+
+  AddressMode mode_;
+  std::int64_t first_ = 0;
+  std::int64_t last_ = 0;
+  std::uint32_t randomAddressCount_ = 0;
+  std::optional<Failure> failure_;
+};
+
+class NewValueComputer {
+ public:
+  NewValueComputer(const CorruptionSettings& settings,
+                   const RandomByteRangeParameters& randomByteRange,
+                   const ByteSequenceParameters& byteSequence);
+
+  std::uint8_t Compute(std::uint8_t old, std::int32_t& sequenceCounter,
+                       RandomGenerator& random) const {
+    switch (mode_) {
+      case ValueMode::WriteRandom:
+        if (randomByteRange_.Enabled) {
+          return static_cast<std::uint8_t>(
+              random.Between(randomByteRange_.Low, randomByteRange_.High + 1));
+        }
+        return static_cast<std::uint8_t>(random.Below(256));
+      case ValueMode::WriteZeroes:
+        return 0;
+      case ValueMode::WriteSpecifiedValue:
+        return byteSequence_.Enabled ? NextInSequence(sequenceCounter) : specifiedValue_;
+      case ValueMode::IncreaseBy:
+        ThrowIfStepFailed();
+        return static_cast<std::uint8_t>(old + step_);
+      case ValueMode::DecreaseBy:
+        ThrowIfStepFailed();
+        return static_cast<std::uint8_t>(old - step_);
+    }
+    return 0;
+  }
+
+ private:
+  std::uint8_t NextInSequence(std::int32_t& counter) const {
+    const std::int64_t value =
+        byteSequence_.Falling ? byteSequence_.Start - counter : byteSequence_.Start + counter;
+    const auto byte = static_cast<std::uint8_t>(value);
+    counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + 1);
+    if (byte == byteSequence_.End) counter = 0;
+    return byte;
+  }
+
+  void ThrowIfStepFailed() const {
+    if (stepFailure_) [[unlikely]]
+      throw *stepFailure_;
+  }
+
+  ValueMode mode_;
+  std::uint8_t specifiedValue_;
+  std::uint32_t step_ = 0;
+  std::optional<Failure> stepFailure_;
+  RandomByteRangeParameters randomByteRange_;
+  ByteSequenceParameters byteSequence_;
+};
+
+class SearchConditionTester {
+ public:
+  explicit SearchConditionTester(const CorruptionSettings& settings);
+
+  bool Matches(std::uint8_t old) const {
+    if (condition_ == SearchCondition::AllBytes) return true;
+    if (failure_) [[unlikely]]
+      throw *failure_;
+    return low_ <= old && old <= high_;
+  }
+
+ private:
+  SearchCondition condition_;
+  // SpecifiedByte keeps its one value as low and high.
+  std::int64_t low_ = 0;
+  std::int64_t high_ = 0;
+  std::optional<Failure> failure_;
+};
+
+}  // namespace glitchmill

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/combination.h"
+
+namespace glitchmill {
+
+// Everything a run asks of the front end that started it. The window implements it with its
+// controls, the command line with its output, tests with a recording fake.
+class OutwardOperations {
+ public:
+  virtual ~OutwardOperations() = default;
+
+  virtual void HideMainWindow() = 0;
+  virtual bool IsMainWindowHidden() const = 0;
+  // Shows the main window again and gives it the focus.
+  virtual void ShowMainWindow() = 0;
+
+  // The combination list is not redrawn between a begin and its end.
+  virtual void BeginListUpdate() = 0;
+  virtual void EndListUpdate() = 0;
+  virtual void ClearCombinations() = 0;
+  virtual void AddCombination(const Combination& combination) = 0;
+
+  // Shows `count` as the run's count and returns the value the front end keeps (1 to 999999999).
+  virtual std::int32_t ShowCount(std::int32_t count) = 0;
+
+  // Marks the paths as used by a completed run: the source always, the target when asked.
+  virtual void MarkPathsCompleted(bool includeTarget) = 0;
+  // Draws a new target name, as "New Random FileName for Corrupted File" does.
+  virtual void DrawNewTargetName() = 0;
+
+  // An information box with one OK button; returns when the user closed it.
+  virtual void ShowMessage(const std::string& text) = 0;
+};
+
+}  // namespace glitchmill

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The few raw file calls the cached byte file and the text file are built on. One
+// implementation per operating system; each failure comes back as a Failure that names the file
+// and gives the system's reason.
+namespace glitchmill::native {
+
+// A file descriptor on POSIX, a HANDLE on Windows.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kNoFile = -1;
+
+FileHandle OpenExistingForReadWrite(const std::string& path);
+// Creates the file or empties an existing one, open for writing.
+FileHandle CreateEmpty(const std::string& path);
+FileHandle OpenForAppend(const std::string& path);
+
+std::int64_t FileSize(FileHandle file, const std::string& path);
+
+// Reads up to `length` bytes at `offset`; fewer only at the end of the file.
+std::size_t ReadAt(FileHandle file, std::uint8_t* buffer, std::size_t length, std::int64_t offset,
+                   const std::string& path);
+void WriteAt(FileHandle file, const std::uint8_t* data, std::size_t length, std::int64_t offset,
+             const std::string& path);
+void Append(FileHandle file, const char* data, std::size_t length, const std::string& path);
+
+// Always releases the handle; false when the system reported a failure while doing so.
+bool CloseFile(FileHandle file) noexcept;
+
+}  // namespace glitchmill::native

@@ -1,0 +1,100 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "platform/file_operations.h"
+#include "platform/io_failure.h"
+
+namespace glitchmill {
+namespace {
+
+constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now and tells whether the system reported a failure while doing so.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// Copies the whole source; on failure returns the errno that stopped it.
+int CopyContents(int in, int out) {
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kCopyChunk);
+  for (;;) {
+    const ssize_t got = ::read(in, buffer.get(), kCopyChunk);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (got == 0) return 0;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::write(out, buffer.get() + done, static_cast<std::size_t>(got - done));
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      if (put == 0) return ENOSPC;
+      done += put;
+    }
+  }
+}
+
+}  // namespace
+
+void CopyFileReplacing(const std::string& from, const std::string& to) {
+  const auto fail = [&](const char* reason) { throw CannotCopyFile(from, to, reason); };
+
+  Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) fail(std::strerror(errno));
+  struct stat source {};
+  if (::fstat(in.get(), &source) != 0) fail(std::strerror(errno));
+  if (S_ISDIR(source.st_mode)) fail(std::strerror(EISDIR));
+
+  // Opening the destination with O_TRUNC would empty the source itself when both names lead to
+  // one file (the same path, a link, a symbolic link), so that case is refused first.
+  struct stat existing {};
+  if (::stat(to.c_str(), &existing) == 0 && existing.st_dev == source.st_dev &&
+      existing.st_ino == source.st_ino) {
+    fail("The source and the destination are the same file");
+  }
+
+  Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (out.get() < 0) fail(std::strerror(errno));
+  int error = CopyContents(in.get(), out.get());
+  if (!out.Close() && error == 0) error = errno;
+  if (error != 0) {
+    // A partial copy must not pass for the whole file.
+    ::unlink(to.c_str());
+    fail(std::strerror(error));
+  }
+}
+
+bool RemoveFile(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return false;
+  return ::unlink(path.c_str()) == 0;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+}  // namespace glitchmill

@@ -1,0 +1,98 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/io_failure.h"
+#include "platform/native_io.h"
+
+namespace glitchmill::native {
+namespace {
+
+int Fd(FileHandle file) { return static_cast<int>(file); }
+
+const char* Reason() { return std::strerror(errno); }
+
+// Retries calls that a signal interrupted before they did anything.
+template <typename Call>
+auto Retrying(Call call) {
+  for (;;) {
+    auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
+  }
+}
+
+FileHandle OpenOrThrowOpenFailure(const std::string& path, int flags) {
+  const int fd = Retrying([&] { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); });
+  if (fd < 0) throw CannotOpenFile(path, Reason());
+  return fd;
+}
+
+}  // namespace
+
+FileHandle OpenExistingForReadWrite(const std::string& path) {
+  return OpenOrThrowOpenFailure(path, O_RDWR);
+}
+
+FileHandle CreateEmpty(const std::string& path) {
+  const int fd =
+      Retrying([&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); });
+  if (fd < 0) throw CannotCreateFile(path, Reason());
+  return fd;
+}
+
+FileHandle OpenForAppend(const std::string& path) {
+  return OpenOrThrowOpenFailure(path, O_WRONLY | O_APPEND);
+}
+
+std::int64_t FileSize(FileHandle file, const std::string& path) {
+  struct stat status {};
+  if (::fstat(Fd(file), &status) != 0) throw CannotReadFile(path, Reason());
+  return static_cast<std::int64_t>(status.st_size);
+}
+
+std::size_t ReadAt(FileHandle file, std::uint8_t* buffer, std::size_t length, std::int64_t offset,
+                   const std::string& path) {
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t got = Retrying([&] {
+      return ::pread(Fd(file), buffer + done, length - done, static_cast<off_t>(offset + done));
+    });
+    if (got < 0) throw CannotReadFile(path, Reason());
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+void WriteAt(FileHandle file, const std::uint8_t* data, std::size_t length, std::int64_t offset,
+             const std::string& path) {
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t put = Retrying([&] {
+      return ::pwrite(Fd(file), data + done, length - done, static_cast<off_t>(offset + done));
+    });
+    if (put < 0) throw CannotWriteFile(path, Reason());
+    if (put == 0) throw CannotWriteFile(path, std::strerror(ENOSPC));
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+void Append(FileHandle file, const char* data, std::size_t length, const std::string& path) {
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t put = Retrying([&] { return ::write(Fd(file), data + done, length - done); });
+    if (put < 0) throw CannotWriteFile(path, Reason());
+    if (put == 0) throw CannotWriteFile(path, std::strerror(ENOSPC));
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+bool CloseFile(FileHandle file) noexcept {
+  // POSIX leaves the descriptor closed even when close() reports EINTR; never retry it.
+  return ::close(Fd(file)) == 0;
+}
+
+}  // namespace glitchmill::native

@@ -1,0 +1,61 @@
+#include "recording_outward_operations.h"
+
+#include <algorithm>
+
+#include "hex/hex_text.h"
+
+namespace glitchmill::testing {
+
+void RecordingOutwardOperations::HideMainWindow() {
+  calls.push_back("hide");
+  hidden = true;
+}
+
+void RecordingOutwardOperations::ShowMainWindow() {
+  calls.push_back("show");
+  hidden = false;
+}
+
+void RecordingOutwardOperations::BeginListUpdate() { calls.push_back("begin"); }
+
+void RecordingOutwardOperations::EndListUpdate() {
+  calls.push_back("end");
+  if (failEndListUpdate) failEndListUpdate();
+}
+
+void RecordingOutwardOperations::ClearCombinations() {
+  calls.push_back("clear");
+  rows.clear();
+}
+
+void RecordingOutwardOperations::AddCombination(const Combination& combination) {
+  if (failAddCombination) failAddCombination(rows.size());
+  calls.push_back("row " + FormatHex(combination.Old, 2) + " " + FormatHex(combination.New, 2) +
+                  " " + FormatHex(static_cast<std::int64_t>(combination.Address), 8));
+  rows.push_back(combination);
+}
+
+std::int32_t RecordingOutwardOperations::ShowCount(std::int32_t count) {
+  calls.push_back("count " + std::to_string(count));
+  return std::clamp(count, 1, 999999999);
+}
+
+void RecordingOutwardOperations::MarkPathsCompleted(bool includeTarget) {
+  calls.push_back(includeTarget ? "yellow source+target" : "yellow source");
+}
+
+void RecordingOutwardOperations::DrawNewTargetName() { calls.push_back("new target name"); }
+
+void RecordingOutwardOperations::ShowMessage(const std::string& text) {
+  calls.push_back("box: " + text);
+}
+
+std::vector<std::string> RecordingOutwardOperations::Messages() const {
+  std::vector<std::string> messages;
+  for (const auto& call : calls) {
+    if (call.rfind("box: ", 0) == 0) messages.push_back(call.substr(5));
+  }
+  return messages;
+}
+
+}  // namespace glitchmill::testing

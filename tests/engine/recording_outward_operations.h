@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/outward_operations.h"
+
+namespace glitchmill::testing {
+
+// Records every call a run makes, in order, as short texts ("begin", "row 10 11 00000005",
+// "box: ..."), keeps the list's rows like the window would, and can be told to fail.
+class RecordingOutwardOperations : public OutwardOperations {
+ public:
+  void HideMainWindow() override;
+  bool IsMainWindowHidden() const override { return hidden; }
+  void ShowMainWindow() override;
+  void BeginListUpdate() override;
+  void EndListUpdate() override;
+  void ClearCombinations() override;
+  void AddCombination(const Combination& combination) override;
+  std::int32_t ShowCount(std::int32_t count) override;
+  void MarkPathsCompleted(bool includeTarget) override;
+  void DrawNewTargetName() override;
+  void ShowMessage(const std::string& text) override;
+
+  std::vector<std::string> Messages() const;
+
+  std::vector<std::string> calls;
+  std::vector<Combination> rows;
+  bool hidden = false;
+  // When set, called at the start of the operation of the same name; may throw.
+  std::function<void()> failEndListUpdate;
+  std::function<void(std::size_t rowsSoFar)> failAddCombination;
+};
+
+}  // namespace glitchmill::testing

@@ -1,0 +1,101 @@
+#include "platform/file_operations.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "common/failure.h"
+#include "support/open_files.h"
+#include "support/temporary_folder.h"
+#include "support/unprivileged_child.h"
+
+namespace glitchmill {
+namespace {
+
+using testing::CountingBytes;
+using testing::ReadBytes;
+using testing::TemporaryFolder;
+using testing::WriteBytes;
+
+std::string CopyFailure(const std::string& from, const std::string& to) {
+  try {
+    CopyFileReplacing(from, to);
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.Kind(), "EInOutError");
+    return failure.Message();
+  }
+  return "(no failure)";
+}
+
+TEST(CopyFileReplacingTest, ReplacesALongerDestinationWithAnExactCopy) {
+  TemporaryFolder folder;
+  const auto source = CountingBytes(3 * 1024 * 1024 + 17);
+  WriteBytes(folder.File("source.bin"), source);
+  WriteBytes(folder.File("target.bin"), std::vector<std::uint8_t>(5 * 1024 * 1024, 7));
+  const std::size_t before = testing::OpenFileCount();
+  CopyFileReplacing(folder.File("source.bin"), folder.File("target.bin"));
+  EXPECT_EQ(testing::OpenFileCount(), before);
+  EXPECT_EQ(ReadBytes(folder.File("target.bin")), source);
+}
+
+TEST(CopyFileReplacingTest, RefusesEveryWayOfNamingTheSourceItself) {
+  TemporaryFolder folder;
+  const std::string source = folder.File("source.bin");
+  WriteBytes(source, CountingBytes(1000));
+  std::filesystem::create_symlink(source, folder.File("symlink.bin"));
+  std::filesystem::create_hard_link(source, folder.File("hardlink.bin"));
+  for (const std::string& to : {source, folder.File("./source.bin"), folder.File("symlink.bin"),
+                                folder.File("hardlink.bin")}) {
+    SCOPED_TRACE(to);
+    EXPECT_EQ(CopyFailure(source, to), "Cannot copy \"" + source + "\" to \"" + to +
+                                           "\". The source and the destination are the same file");
+    EXPECT_EQ(ReadBytes(source), CountingBytes(1000));
+  }
+}
+
+TEST(CopyFileReplacingTest, AMissingSourceLeavesTheDestinationAlone) {
+  TemporaryFolder folder;
+  const std::string target = folder.File("target.bin");
+  WriteBytes(target, {1, 2, 3});
+  EXPECT_EQ(CopyFailure(folder.File("gone.bin"), target),
+            "Cannot copy \"" + folder.File("gone.bin") + "\" to \"" + target +
+                "\". No such file or directory");
+  EXPECT_EQ(ReadBytes(target), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(CopyFailure(folder.Path().string(), target),
+            "Cannot copy \"" + folder.Path().string() + "\" to \"" + target +
+                "\". Is a directory");
+}
+
+TEST(CopyFileReplacingTest, AReadOnlyDestinationIsReportedAndKept) {
+  TemporaryFolder folder;
+  const std::string source = folder.File("source.bin");
+  const std::string target = folder.File("target.bin");
+  WriteBytes(source, CountingBytes(10));
+  WriteBytes(target, {9, 9});
+  ::chmod(target.c_str(), 0444);
+  const std::string problem = testing::RunUnprivileged([&]() -> std::string {
+    const std::string message = CopyFailure(source, target);
+    const std::string expected =
+        "Cannot copy \"" + source + "\" to \"" + target + "\". Permission denied";
+    return message == expected ? "" : "got: " + message;
+  });
+  EXPECT_EQ(problem, "");
+  EXPECT_EQ(ReadBytes(target), (std::vector<std::uint8_t>{9, 9}));
+}
+
+TEST(FileOperationsTest, RemoveAndExistsTellFilesFromFolders) {
+  TemporaryFolder folder;
+  const std::string file = folder.File("a.bin");
+  WriteBytes(file, {1});
+  EXPECT_TRUE(FileExists(file));
+  EXPECT_FALSE(FileExists(folder.Path().string()));
+  EXPECT_FALSE(RemoveFile(folder.Path().string()));
+  EXPECT_TRUE(std::filesystem::exists(folder.Path()));
+  EXPECT_TRUE(RemoveFile(file));
+  EXPECT_FALSE(FileExists(file));
+  EXPECT_FALSE(RemoveFile(file));
+}
+
+}  // namespace
+}  // namespace glitchmill
