@@ -62,8 +62,8 @@ class Run {
     if (settings_.AddressMode == AddressMode::AllInRange) {
       AddressRange range;
       try {
-        range = CheckAddressRange(settings_.RangeStartText, settings_.RangeEndText,
-                                  state_.LastAddress);
+        range =
+            CheckAddressRange(settings_.RangeStartText, settings_.RangeEndText, state_.LastAddress);
       } catch (const Failure& failure) {
         throw StepFailure{kIncorrectHexExpressionOrRange, failure};
       }

@@ -10,7 +10,9 @@ std::size_t NameStart(std::string_view path) {
 
 }  // namespace
 
-std::string FolderPart(std::string_view path) { return std::string(path.substr(0, NameStart(path))); }
+std::string FolderPart(std::string_view path) {
+  return std::string(path.substr(0, NameStart(path)));
+}
 
 std::string NamePart(std::string_view path) { return std::string(path.substr(NameStart(path))); }
 

@@ -165,7 +165,8 @@ TEST(ComputeNewValueTest, RandomValuesCoverTheirRangeIncludingBothEnds) {
   settings.ValueMode = ValueMode::WriteRandom;
   std::int32_t counter = 0;
   std::set<int> full;
-  for (int i = 0; i < 20000; ++i) full.insert(ComputeNewValue(settings, {}, {}, random, 0, counter));
+  for (int i = 0; i < 20000; ++i)
+    full.insert(ComputeNewValue(settings, {}, {}, random, 0, counter));
   EXPECT_EQ(full.size(), 256u);
   const RandomByteRangeParameters range{true, 10, 20};
   std::set<int> limited;

@@ -36,7 +36,8 @@ std::string Expand(std::string text, const testing::RunScene& run) {
   for (const auto& [mark, value] :
        {std::pair<std::string, std::string>{"{source}", run.state.SourcePath},
         {"{target}", run.state.TargetPath}}) {
-    for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), value);
+    for (std::size_t at; (at = text.find(mark)) != std::string::npos;)
+      text.replace(at, mark.size(), value);
   }
   return text;
 }
@@ -179,9 +180,9 @@ TEST_F(CorruptionRunFailureTest, EachFailureEndsWithItsMessagesLogAndNoOpenFile)
       EXPECT_TRUE(run.outward.rows.empty());
       EXPECT_EQ(std::count(run.outward.calls.begin(), run.outward.calls.end(), "end"), 1);
       if (c.logAfterLoop) {
-        std::vector<std::string> entries = {"Corruption process initialized...",
-                                            Expand("Copying file \"{source}\" to \"{target}\"...",
-                                                   run)};
+        std::vector<std::string> entries = {
+            "Corruption process initialized...",
+            Expand("Copying file \"{source}\" to \"{target}\"...", run)};
         entries.insert(entries.end(), c.logAfterLoop->begin(), c.logAfterLoop->end());
         EXPECT_EQ(run.Log(), Lines(entries) + Expand(c.logFailure, run));
       }
@@ -219,7 +220,8 @@ TEST_F(CorruptionRunFailureTest, BytesWrittenBeforeAFailureStayWrittenWithTheirR
     if (rows == 3) throw std::bad_alloc();
   };
   EXPECT_EQ(Corrupt(), RunOutcome::Failed);
-  EXPECT_EQ(outward.Messages(), std::vector<std::string>{"Exception caught. \nException: Out of memory"});
+  EXPECT_EQ(outward.Messages(),
+            std::vector<std::string>{"Exception caught. \nException: Out of memory"});
   auto expected = CountingBytes(256);
   // The fourth byte was written before its row failed.
   std::fill(expected.begin(), expected.begin() + 4, 0);
@@ -267,8 +269,7 @@ TEST_F(CorruptionRunFailureTest, AReadOnlyTargetCannotBeOpened) {
   const std::string problem = testing::RunUnprivileged([&]() -> std::string {
     if (CorruptionRun(settings, state, outward) != RunOutcome::Failed) return "run completed";
     const std::vector<std::string> expected = {
-        "Exception caught. \nEInOutError: Cannot open file \"" + source +
-            "\". Permission denied",
+        "Exception caught. \nEInOutError: Cannot open file \"" + source + "\". Permission denied",
         kClosing};
     return outward.Messages() == expected ? "" : "boxes: " + outward.Messages().front();
   });

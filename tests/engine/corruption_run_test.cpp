@@ -33,16 +33,16 @@ TEST_F(CorruptionRunTest, EveryIterationReadsWhatThePreviousOneWrote) {
                                       "row 14 15 00000010", "yellow source+target", "end"}));
   EXPECT_EQ(state.LastAddress, 255);
   EXPECT_EQ(state.LastOldValue, 0x14);
-  EXPECT_EQ(Log(), Lines({"Corruption process initialized...",
-                          "Copying file \"" + source + "\" to \"" + target + "\"...",
-                          "Opening file...", "Entering processing loop...",
-                          "Replaced \"$10\" with \"$11\" at address $00000010...",
-                          "Replaced \"$11\" with \"$12\" at address $00000010...",
-                          "Replaced \"$12\" with \"$13\" at address $00000010...",
-                          "Replaced \"$13\" with \"$14\" at address $00000010...",
-                          "Replaced \"$14\" with \"$15\" at address $00000010...",
-                          "Closing File..."}) +
-                       "Corruption process completed successfully!");
+  EXPECT_EQ(
+      Log(),
+      Lines({"Corruption process initialized...",
+             "Copying file \"" + source + "\" to \"" + target + "\"...", "Opening file...",
+             "Entering processing loop...", "Replaced \"$10\" with \"$11\" at address $00000010...",
+             "Replaced \"$11\" with \"$12\" at address $00000010...",
+             "Replaced \"$12\" with \"$13\" at address $00000010...",
+             "Replaced \"$13\" with \"$14\" at address $00000010...",
+             "Replaced \"$14\" with \"$15\" at address $00000010...", "Closing File..."}) +
+          "Corruption process completed successfully!");
 }
 
 TEST_F(CorruptionRunTest, AllInRangeShowsTheRangeAsCountAndVisitsItInOrder) {
@@ -129,11 +129,11 @@ TEST_F(CorruptionRunTest, OverwritingTheSourceCopiesNothingAndKeepsTheTargetColo
   EXPECT_EQ(ReadBytes(source)[3], 0);
   EXPECT_FALSE(std::filesystem::exists(target));
   EXPECT_EQ(outward.calls[outward.calls.size() - 2], "yellow source");
-  EXPECT_EQ(testing::ReadText(source + ".log"),
-            Lines({"Corruption process initialized...", "Opening file...",
-                   "Entering processing loop...",
-                   "Replaced \"$03\" with \"$00\" at address $00000003...", "Closing File..."}) +
-                "Corruption process completed successfully!");
+  EXPECT_EQ(
+      testing::ReadText(source + ".log"),
+      Lines({"Corruption process initialized...", "Opening file...", "Entering processing loop...",
+             "Replaced \"$03\" with \"$00\" at address $00000003...", "Closing File..."}) +
+          "Corruption process completed successfully!");
 }
 
 TEST_F(CorruptionRunTest, BatchModeChangesThePreviousTargetWithoutAFreshCopy) {
@@ -195,8 +195,8 @@ TEST_F(CorruptionRunTest, HidesTheWindowAndDrawsANewNameAtTheEndWhenAsked) {
   settings.ClearCombos = false;
   state.RandomizeTargetEveryRun = true;
   EXPECT_EQ(Corrupt(), RunOutcome::Completed);
-  EXPECT_EQ(outward.calls, (std::vector<std::string>{"hide", "yellow source+target", "show",
-                                                     "new target name"}));
+  EXPECT_EQ(outward.calls,
+            (std::vector<std::string>{"hide", "yellow source+target", "show", "new target name"}));
 }
 
 TEST_F(CorruptionRunTest, AFileOf2GiBOrMoreIsReachableUpToItsFirst2GiB) {
@@ -212,8 +212,7 @@ TEST_F(CorruptionRunTest, AFileOf2GiBOrMoreIsReachableUpToItsFirst2GiB) {
   EXPECT_EQ(Corrupt(), RunOutcome::Completed);
 
   EXPECT_EQ(state.LastAddress, 0x7FFFFFFF);
-  EXPECT_EQ(outward.rows,
-            (std::vector<Combination>{{0, 0xFF, 0x7FFFFFFE}, {0, 0xFF, 0x7FFFFFFF}}));
+  EXPECT_EQ(outward.rows, (std::vector<Combination>{{0, 0xFF, 0x7FFFFFFE}, {0, 0xFF, 0x7FFFFFFF}}));
   settings.AddressMode = AddressMode::RandomAddresses;
   settings.Count = 200;
   EXPECT_EQ(Corrupt(), RunOutcome::Completed);

@@ -15,9 +15,16 @@ struct ParseCase {
 
 TEST(ParseHexTest, ConvertsValidTexts) {
   const ParseCase cases[] = {
-      {"0", 0},           {"FF", 255},        {"ff", 255},          {"fF", 255},
-      {"7FFFFFFF", 2147483647},               {"FFFFFFFF", -1},     {"80000000", INT32_MIN},
-      {"000000000F", 15}, {"00000000000000000", 0},                 {"00001000", 4096},
+      {"0", 0},
+      {"FF", 255},
+      {"ff", 255},
+      {"fF", 255},
+      {"7FFFFFFF", 2147483647},
+      {"FFFFFFFF", -1},
+      {"80000000", INT32_MIN},
+      {"000000000F", 15},
+      {"00000000000000000", 0},
+      {"00001000", 4096},
       {"aBcDeF", 0xABCDEF},
   };
   for (const auto& c : cases) {
@@ -27,8 +34,8 @@ TEST(ParseHexTest, ConvertsValidTexts) {
 }
 
 TEST(ParseHexTest, RejectsWithTheConvertedTextInTheMessage) {
-  const std::string texts[] = {"", " 1", "1 ", "0x10", "G", "100000000", "-1", "$1", "1.0",
-                               std::string("1\0", 2)};
+  const std::string texts[] = {"",          " 1", "1 ", "0x10", "G",
+                               "100000000", "-1", "$1", "1.0",  std::string("1\0", 2)};
   for (const auto& text : texts) {
     SCOPED_TRACE(text);
     try {

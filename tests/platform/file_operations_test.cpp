@@ -63,8 +63,7 @@ TEST(CopyFileReplacingTest, AMissingSourceLeavesTheDestinationAlone) {
                 "\". No such file or directory");
   EXPECT_EQ(ReadBytes(target), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_EQ(CopyFailure(folder.Path().string(), target),
-            "Cannot copy \"" + folder.Path().string() + "\" to \"" + target +
-                "\". Is a directory");
+            "Cannot copy \"" + folder.Path().string() + "\" to \"" + target + "\". Is a directory");
 }
 
 TEST(CopyFileReplacingTest, AReadOnlyDestinationIsReportedAndKept) {

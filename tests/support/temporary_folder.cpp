@@ -11,8 +11,8 @@ namespace glitchmill::testing {
 TemporaryFolder::TemporaryFolder() {
   static std::atomic<unsigned> created{0};
   std::random_device entropy;
-  const std::string name = "glitchmill-test-" + std::to_string(entropy()) + "-" +
-                           std::to_string(created.fetch_add(1));
+  const std::string name =
+      "glitchmill-test-" + std::to_string(entropy()) + "-" + std::to_string(created.fetch_add(1));
   path_ = std::filesystem::temp_directory_path() / name;
   std::filesystem::create_directories(path_);
 }
@@ -24,13 +24,12 @@ TemporaryFolder::~TemporaryFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TemporaryFolder::File(const std::string& name) const {
-  return (path_ / name).string();
-}
+std::string TemporaryFolder::File(const std::string& name) const { return (path_ / name).string(); }
 
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write test file " + path);
 }
 

@@ -48,7 +48,8 @@ std::string RunUnprivileged(const std::function<std::string()>& check) {
   ::close(channel[1]);
   std::string text;
   char buffer[512];
-  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, got);
   ::close(channel[0]);
   int status = 0;
   ::waitpid(child, &status, 0);

@@ -37,8 +37,8 @@ FileHandle OpenExistingForReadWrite(const std::string& path) {
 }
 
 FileHandle CreateEmpty(const std::string& path) {
-  const int fd =
-      Retrying([&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); });
+  const int fd = Retrying(
+      [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); });
   if (fd < 0) throw CannotCreateFile(path, Reason());
   return fd;
 }
