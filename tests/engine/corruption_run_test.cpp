@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/corruption_run.h"
+#include "platform/path_text.h"
 #include "run_fixture.h"
 
 namespace glitchmill {
@@ -134,6 +135,24 @@ TEST_F(CorruptionRunTest, OverwritingTheSourceCopiesNothingAndKeepsTheTargetColo
       Lines({"Corruption process initialized...", "Opening file...", "Entering processing loop...",
              "Replaced \"$03\" with \"$00\" at address $00000003...", "Closing File..."}) +
           "Corruption process completed successfully!");
+}
+
+TEST_F(CorruptionRunTest, TheLogWritesPathsInItsSingleByteEncodingAndIsLeftAloneWhenOff) {
+  state.SourcePath = folder.File("caf\xC3\xA9.mp3");
+  state.TargetPath = folder.File("\xE6\xBC\xA2.mp3");
+  std::filesystem::copy_file(source, PathFromUtf8(state.SourcePath));
+  settings.MakeLog = true;
+  settings.AddCombos = false;
+  ASSERT_EQ(Corrupt(), RunOutcome::Completed);
+  const std::string log = testing::ReadText(state.TargetPath + ".log");
+  const std::string copying = "Copying file \"" + folder.File("caf\xE9.mp3") + "\" to \"" +
+                              folder.File("?.mp3") + "\"...\r\n";
+  EXPECT_NE(log.find(copying), std::string::npos) << log;
+
+  testing::WriteBytes(state.TargetPath + ".log", {'k', 'e', 'p', 't'});
+  settings.MakeLog = false;
+  ASSERT_EQ(Corrupt(), RunOutcome::Completed);
+  EXPECT_EQ(testing::ReadText(state.TargetPath + ".log"), "kept");
 }
 
 TEST_F(CorruptionRunTest, BatchModeChangesThePreviousTargetWithoutAFreshCopy) {
