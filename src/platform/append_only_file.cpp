@@ -1,0 +1,55 @@
+#include "platform/append_only_file.h"
+
+#include "platform/io_failure.h"
+
+namespace glitchmill {
+
+AppendOnlyFile::~AppendOnlyFile() { Release(); }
+
+void AppendOnlyFile::Create(const std::string& path) {
+  Release();
+  // Emptied first, then reopened for appending: appends always land at the end even if another
+  // program touched the file in between.
+  native::CloseFile(native::CreateEmpty(path));
+  handle_ = native::OpenForAppend(path);
+  path_ = path;
+  buffer_.clear();
+}
+
+void AppendOnlyFile::ThrowNotOpen() { throw FileNotOpen(); }
+
+void AppendOnlyFile::Flush() {
+  if (buffer_.empty()) return;
+  // The buffer is dropped even when the write fails, so a full disk is reported once, not at
+  // every later append.
+  std::string pending;
+  pending.swap(buffer_);
+  native::Append(handle_, pending.data(), pending.size(), path_);
+}
+
+void AppendOnlyFile::Close() {
+  if (!IsOpen()) throw FileNotOpen();
+  try {
+    Flush();
+  } catch (...) {
+    Release();
+    throw;
+  }
+  const bool closed = native::CloseFile(handle_);
+  handle_ = native::kNoFile;
+  if (!closed) throw CannotWriteFile(path_, "The file could not be closed");
+}
+
+void AppendOnlyFile::Release() noexcept {
+  if (!IsOpen()) return;
+  try {
+    Flush();
+  } catch (...) {
+    // Released silently by contract: the caller already reports a failure of its own.
+  }
+  native::CloseFile(handle_);
+  handle_ = native::kNoFile;
+  buffer_.clear();
+}
+
+}  // namespace glitchmill
