@@ -21,11 +21,4 @@ void CombinationFileWriter::Write(const CombinationRecord& record) {
   file_.Append(std::string_view(reinterpret_cast<const char*>(record.data()), record.size()));
 }
 
-void WriteCombinationFile(const std::string& path, std::span<const Combination> combinations) {
-  CombinationFileWriter writer;
-  writer.Create(path);
-  for (const Combination& combination : combinations) writer.Write(combination);
-  writer.Close();
-}
-
 }  // namespace glitchmill

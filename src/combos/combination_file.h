@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
+#include <ranges>
 #include <string>
 
 #include "engine/combination.h"
@@ -38,7 +38,13 @@ class CombinationFileWriter {
   AppendOnlyFile file_;
 };
 
-// Creates `path` and writes one record per combination, in order.
-void WriteCombinationFile(const std::string& path, std::span<const Combination> combinations);
+// Creates `path` and writes one record per combination of `rows`, in order.
+template <std::ranges::input_range Rows>
+void WriteCombinationFile(const std::string& path, const Rows& rows) {
+  CombinationFileWriter writer;
+  writer.Create(path);
+  for (const Combination& combination : rows) writer.Write(combination);
+  writer.Close();
+}
 
 }  // namespace glitchmill

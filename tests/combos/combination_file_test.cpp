@@ -28,7 +28,7 @@ TEST(WriteCombinationFileTest, WritesOneRecordPerRowInOrder) {
   WriteCombinationFile(path, std::vector<Combination>{{0x0A, 0xFF, 0x100F}, {1, 2, 3}, {4, 5, 6}});
   EXPECT_EQ(testing::ReadBytes(path), (Bytes{0x0A, 0xFF, 0, 0, 0x0F, 0x10, 0, 0, 1, 2, 0, 0,
                                              3,    0,    0, 0, 4,    5,    0, 0, 6, 0, 0, 0}));
-  WriteCombinationFile(path, {});
+  WriteCombinationFile(path, std::vector<Combination>{});
   EXPECT_TRUE(testing::ReadBytes(path).empty());
   EXPECT_EQ(testing::OpenFileCount(), before);
 }
