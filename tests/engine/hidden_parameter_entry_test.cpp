@@ -13,10 +13,16 @@ TEST(CheckHexEntryTest, PadsToTheWidthAndRejectsTheRest) {
     std::int64_t value;
   };
   const Case cases[] = {
-      {"1", 2, "01", 1},        {"", 2, "00", 0},          {"ff", 2, "ff", 255},
-      {"100", 2, {}, 0},        {"xy", 2, {}, 0},          {" 1", 2, {}, 0},
-      {"abc", 8, "00000abc", 0xABC},                       {"1000", 8, "00001000", 0x1000},
-      {"123456789", 8, {}, 0},  {"FFFFFFFF", 8, "FFFFFFFF", -1},
+      {"1", 2, "01", 1},
+      {"", 2, "00", 0},
+      {"ff", 2, "ff", 255},
+      {"100", 2, {}, 0},
+      {"xy", 2, {}, 0},
+      {" 1", 2, {}, 0},
+      {"abc", 8, "00000abc", 0xABC},
+      {"1000", 8, "00001000", 0x1000},
+      {"123456789", 8, {}, 0},
+      {"FFFFFFFF", 8, "FFFFFFFF", -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

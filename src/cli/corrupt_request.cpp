@@ -1,0 +1,179 @@
+#include "cli/corrupt_request.h"
+
+#include <CLI/CLI.hpp>
+
+#include "engine/hidden_parameter_entry.h"
+#include "hex/hex_text.h"
+
+namespace glitchmill {
+namespace {
+
+// Splits "NAME:REST" or "NAME"; REST is empty without a colon.
+std::pair<std::string, std::string> SplitMode(const std::string& text) {
+  const auto colon = text.find(':');
+  if (colon == std::string::npos) return {text, ""};
+  return {text.substr(0, colon), text.substr(colon + 1)};
+}
+
+// Splits "A-B" at its first "-"; the halves stay text, as a window's two fields would hold them.
+std::pair<std::string, std::string> SplitRange(const std::string& option, const std::string& text) {
+  const auto dash = text.find('-');
+  if (dash == std::string::npos) {
+    throw CLI::ValidationError(option, "\"" + text + "\" is not a range of the form A-B");
+  }
+  return {text.substr(0, dash), text.substr(dash + 1)};
+}
+
+void ParseValueMode(const std::string& text, CorruptionSettings& settings) {
+  const auto [mode, argument] = SplitMode(text);
+  if (mode == "random" && argument.empty()) {
+    settings.ValueMode = ValueMode::WriteRandom;
+  } else if (mode == "zero" && argument.empty()) {
+    settings.ValueMode = ValueMode::WriteZeroes;
+  } else if (mode == "set") {
+    // The window keeps this one as a number, so it must be a byte here.
+    const auto value = CheckHexEntry(argument, 2);
+    if (argument.empty() || !value) {
+      throw CLI::ValidationError("--value", "set: needs one or two hexadecimal digits");
+    }
+    settings.ValueMode = ValueMode::WriteSpecifiedValue;
+    settings.SpecifiedValue = static_cast<std::uint8_t>(value->Value);
+  } else if (mode == "inc" || mode == "dec") {
+    settings.ValueMode = mode == "inc" ? ValueMode::IncreaseBy : ValueMode::DecreaseBy;
+    settings.StepText = argument;
+  } else {
+    throw CLI::ValidationError("--value", "\"" + text + "\" is not a value mode");
+  }
+}
+
+void ParseAddressMode(const std::string& text, CorruptionSettings& settings) {
+  const auto [mode, argument] = SplitMode(text);
+  if (mode == "random" && argument.empty()) {
+    settings.AddressMode = AddressMode::RandomAddresses;
+  } else if (mode == "single") {
+    settings.AddressMode = AddressMode::SingleAddress;
+    settings.SingleAddressText = argument;
+  } else if (mode == "range" || mode == "all") {
+    settings.AddressMode = mode == "range" ? AddressMode::RandomInRange : AddressMode::AllInRange;
+    std::tie(settings.RangeStartText, settings.RangeEndText) = SplitRange("--address", argument);
+  } else {
+    throw CLI::ValidationError("--address", "\"" + text + "\" is not an address mode");
+  }
+}
+
+void ParseSearchCondition(const std::string& text, CorruptionSettings& settings) {
+  const auto [mode, argument] = SplitMode(text);
+  if (mode == "all" && argument.empty()) {
+    settings.SearchCondition = SearchCondition::AllBytes;
+  } else if (mode == "byte") {
+    settings.SearchCondition = SearchCondition::SpecifiedByte;
+    settings.SearchByteText = argument;
+  } else if (mode == "range") {
+    settings.SearchCondition = SearchCondition::ByteRange;
+    std::tie(settings.SearchLowText, settings.SearchHighText) = SplitRange("--search", argument);
+  } else {
+    throw CLI::ValidationError("--search", "\"" + text + "\" is not a search condition");
+  }
+}
+
+}  // namespace
+
+CLI::App& AddCorruptCommand(CLI::App& app, CorruptRequest& request) {
+  CLI::App& command = *app.add_subcommand(
+      "corrupt", "Corrupt a copy of SOURCE (or SOURCE itself with --overwrite).");
+  command.footer(
+      "Examples:\n"
+      "  glitchmill-cli corrupt song.mp3 --count 100 --seed 7\n"
+      "  glitchmill-cli corrupt song.mp3 --address all:00000200-000003FF --value inc:01\n"
+      "  glitchmill-cli corrupt game.rom --search range:00-1F --value zero --log --combos run.cmb\n"
+      "\n"
+      "Prints the target's path. Messages go to standard error. Exit status: 0 for a completed\n"
+      "run, 1 for a failed one, 2 for a usage error.");
+
+  command.add_option("SOURCE", request.SourcePath, "The file to corrupt a copy of.")
+      ->required()
+      ->check(CLI::ExistingFile);
+  command
+      .add_option("--count", request.Settings.Count,
+                  "Iterations, 1 to 999999999 (default 1). Example: --count 5000")
+      ->check(CLI::Range(1, 999999999));
+  command
+      .add_option_function<std::string>(
+          "--value", [&](const std::string& text) { ParseValueMode(text, request.Settings); },
+          "random|zero|set:HH|inc:HH|dec:HH: the new value of a byte: random, zero, HH, the old "
+          "value plus HH, or minus HH (default random). Example: --value inc:01")
+      ->type_name("MODE");
+  command
+      .add_option_function<std::string>(
+          "--random-range",
+          [&](const std::string& text) {
+            const auto [low, high] = SplitRange("--random-range", text);
+            const auto range = CheckRandomByteRange(low, high);
+            if (!range) {
+              throw CLI::ValidationError("--random-range", "\"" + text +
+                                                               "\": LO and HI are one or two hex "
+                                                               "digits each, LO below HI");
+            }
+            request.RandomByteRange = *range;
+          },
+          "Random values only from LO to HI, both included. Example: --random-range 10-20")
+      ->type_name("LO-HI");
+  command
+      .add_option_function<std::string>(
+          "--sequence",
+          [&](const std::string& text) {
+            const auto [start, end] = SplitRange("--sequence", text);
+            const auto sequence = CheckByteSequence(start, end);
+            if (!sequence) {
+              throw CLI::ValidationError("--sequence", "\"" + text +
+                                                           "\": START and END are one or two hex "
+                                                           "digits each, and differ");
+            }
+            request.ByteSequence = *sequence;
+          },
+          "With --value set:HH, write START, START+1, ... END and again instead of HH; it falls "
+          "when START > END. Example: --sequence 30-10 --value set:00")
+      ->type_name("START-END");
+  command
+      .add_option_function<std::string>(
+          "--address", [&](const std::string& text) { ParseAddressMode(text, request.Settings); },
+          "random|single:AAAAAAAA|range:SSSSSSSS-EEEEEEEE|all:SSSSSSSS-EEEEEEEE: random "
+          "addresses of the whole file, one address, random addresses of a range, or every "
+          "address of a range in turn (the count follows the range) (default random). Example: "
+          "--address range:00000100-000001FF")
+      ->type_name("MODE");
+  command
+      .add_option_function<std::string>(
+          "--search",
+          [&](const std::string& text) { ParseSearchCondition(text, request.Settings); },
+          "all|byte:HH|range:LO-HI: which old values are replaced (default all). Example: "
+          "--search byte:FF")
+      ->type_name("CONDITION");
+  CLI::Option* target = command.add_option(
+      "--target", request.TargetPath,
+      "Write into PATH (a copy of SOURCE) instead of a name derived beside SOURCE. Example: "
+      "--target /tmp/broken.mp3");
+  target->type_name("PATH");
+  CLI::Option* overwrite =
+      command.add_flag("--overwrite", request.Settings.OverwriteSource,
+                       "Corrupt SOURCE itself instead of a copy. Example: --overwrite");
+  target->excludes(overwrite);
+  command.add_flag("--fixed-name", request.FixedTargetName,
+                   "Name the copy \"corrupt\" + the source's extension instead of eight random "
+                   "hex digits. Example: --fixed-name");
+  command.add_flag("--log", request.Settings.MakeLog,
+                   "Write the corruption log as the target's path + \".log\". Example: --log");
+  command
+      .add_option("--combos", request.CombosPath,
+                  "Write the run's combinations to FILE in the combination file format, also "
+                  "after a failed run. Example: --combos run.cmb")
+      ->type_name("FILE");
+  command
+      .add_option("--seed", request.Seed,
+                  "Seed the generator for a reproducible run; without it the clock seeds "
+                  "it. Example: --seed 42")
+      ->type_name("N");
+  return command;
+}
+
+}  // namespace glitchmill

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace glitchmill::testing {
+
+struct ChildResult {
+  int exitStatus = -1;  // -1 when the child did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs `program` with `arguments` in `folder` and waits for it, collecting both outputs.
+ChildResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& folder);
+
+}  // namespace glitchmill::testing
