@@ -1,5 +1,7 @@
 #include "engine/corruption_computations.h"
 
+#include <algorithm>
+
 #include "hex/hex_text.h"
 
 namespace glitchmill {
@@ -73,6 +75,34 @@ SearchConditionTester::SearchConditionTester(const CorruptionSettings& settings)
   } catch (const Failure& failure) {
     failure_ = failure;
   }
+}
+
+std::optional<NewValueComputer::AffineForm> NewValueComputer::Affine() const {
+  switch (mode_) {
+    case ValueMode::WriteZeroes:
+      return AffineForm{0, 0};
+    case ValueMode::WriteSpecifiedValue:
+      if (byteSequence_.Enabled) return std::nullopt;
+      return AffineForm{0, specifiedValue_};
+    case ValueMode::IncreaseBy:
+    case ValueMode::DecreaseBy:
+      if (stepFailure_) return std::nullopt;
+      return AffineForm{0xFF, static_cast<std::uint8_t>(mode_ == ValueMode::IncreaseBy
+                                                            ? step_
+                                                            : std::uint32_t{0} - step_)};
+    case ValueMode::WriteRandom:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::optional<SearchConditionTester::ByteWindow> SearchConditionTester::Window() const {
+  if (condition_ == SearchCondition::AllBytes) return ByteWindow{0, 0xFF, false};
+  if (failure_) return std::nullopt;
+  const std::int64_t low = std::max<std::int64_t>(low_, 0);
+  const std::int64_t high = std::min<std::int64_t>(high_, 0xFF);
+  if (high < low) return ByteWindow{0, 0, true};
+  return ByteWindow{static_cast<std::uint8_t>(low), static_cast<std::uint8_t>(high - low), false};
 }
 
 std::int64_t ChooseAddress(const CorruptionSettings& settings, std::int64_t lastAddress,

@@ -86,11 +86,7 @@ class NewValueComputer {
                        RandomGenerator& random) const {
     switch (mode_) {
       case ValueMode::WriteRandom:
-        if (randomByteRange_.Enabled) {
-          return static_cast<std::uint8_t>(
-              random.Between(randomByteRange_.Low, randomByteRange_.High + 1));
-        }
-        return static_cast<std::uint8_t>(random.Below(256));
+        return Draw(random);
       case ValueMode::WriteZeroes:
         return 0;
       case ValueMode::WriteSpecifiedValue:
@@ -104,6 +100,24 @@ class NewValueComputer {
     }
     return 0;
   }
+
+  // Only "Write Random" draws: one value per iteration, whatever the old value.
+  bool DrawsRandomly() const { return mode_ == ValueMode::WriteRandom; }
+  std::uint8_t Draw(RandomGenerator& random) const {
+    if (randomByteRange_.Enabled) {
+      return static_cast<std::uint8_t>(
+          random.Between(randomByteRange_.Low, randomByteRange_.High + 1));
+    }
+    return static_cast<std::uint8_t>(random.Below(256));
+  }
+
+  // The new value as (old & keep) + add, for the modes where it depends on the old value alone;
+  // nullopt for random values, sequences, and a step that did not convert.
+  struct AffineForm {
+    std::uint8_t Keep;
+    std::uint8_t Add;
+  };
+  std::optional<AffineForm> Affine() const;
 
  private:
   std::uint8_t NextInSequence(std::int32_t& counter) const {
@@ -138,6 +152,15 @@ class SearchConditionTester {
       throw *failure_;
     return low_ <= old && old <= high_;
   }
+
+  // The matching old values as (old - Low) mod 256 <= Width, or none at all; nullopt when the
+  // condition's texts did not convert or were rejected.
+  struct ByteWindow {
+    std::uint8_t Low;
+    std::uint8_t Width;
+    bool Empty;
+  };
+  std::optional<ByteWindow> Window() const;
 
  private:
   SearchCondition condition_;

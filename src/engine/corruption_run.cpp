@@ -1,5 +1,6 @@
 #include "engine/corruption_run.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/failure.h"
@@ -78,39 +79,136 @@ class Run {
     const AddressChooser chooser(settings_, state_.LastAddress);
     const NewValueComputer values(settings_, state_.RandomByteRange, state_.ByteSequence);
     const SearchConditionTester search(settings_);
-    const char* const addressStepText = settings_.AddressMode == AddressMode::SingleAddress
-                                            ? kIncorrectHexExpression
-                                            : kIncorrectHexExpressionOrRange;
-    const bool byteRangeSearch = settings_.SearchCondition == SearchCondition::ByteRange;
-    RandomGenerator& random = state_.Random;
-
-    for (std::int64_t i = 1; i <= count_; ++i) {
-      std::int64_t address;
-      try {
-        address = chooser.Choose(i, random);
-      } catch (const Failure& failure) {
-        throw StepFailure{addressStepText, failure};
-      }
-      const std::uint8_t old = target_.ReadAt(address);
-      state_.LastOldValue = old;
-      const std::uint8_t value = values.Compute(old, sequenceCounter_, random);
-      bool matches;
-      try {
-        matches = search.Matches(old);
-      } catch (const Failure& failure) {
-        if (!byteRangeSearch) throw;
-        throw StepFailure{kIncorrectHexExpressionOrRange, failure};
-      }
-      if (matches) {
-        target_.WriteAt(address, value);
-        if (settings_.AddCombos) {
-          outward_.AddCombination({old, value, static_cast<std::uint32_t>(address)});
+    switch (settings_.AddressMode) {
+      case AddressMode::RandomAddresses:
+      case AddressMode::RandomInRange:
+        VisitRandomAddresses(chooser, values, search);
+        return;
+      case AddressMode::AllInRange:
+        // The first visit converts and checks every text; after it nothing can fail but the
+        // file itself, so the rest of the range may go block by block.
+        Visit(Choose(chooser, 1), values, search);
+        if (count_ > 1 && !settings_.MakeLog && !settings_.AddCombos &&
+            RewriteRange(chooser.Choose(2, state_.Random), values, search)) {
+          return;
         }
-        if (settings_.MakeLog) log_.Replaced(old, value, address);
-      } else if (settings_.MakeLog) {
-        log_.Mismatch(address, old);
+        for (std::int64_t i = 2; i <= count_; ++i) Visit(Choose(chooser, i), values, search);
+        return;
+      case AddressMode::SingleAddress:
+        break;
+    }
+    for (std::int64_t i = 1; i <= count_; ++i) Visit(Choose(chooser, i), values, search);
+  }
+
+  std::int64_t Choose(const AddressChooser& chooser, std::int64_t iteration) {
+    try {
+      return chooser.Choose(iteration, state_.Random);
+    } catch (const Failure& failure) {
+      throw StepFailure{settings_.AddressMode == AddressMode::SingleAddress
+                            ? kIncorrectHexExpression
+                            : kIncorrectHexExpressionOrRange,
+                        failure};
+    }
+  }
+
+  // One iteration once its address is chosen; `drawn` is its value when drawn ahead.
+  void Visit(std::int64_t address, const NewValueComputer& values,
+             const SearchConditionTester& search, const std::uint8_t* drawn = nullptr) {
+    const std::uint8_t old = target_.ReadAt(address);
+    state_.LastOldValue = old;
+    const std::uint8_t value =
+        drawn != nullptr ? *drawn : values.Compute(old, sequenceCounter_, state_.Random);
+    bool matches;
+    try {
+      matches = search.Matches(old);
+    } catch (const Failure& failure) {
+      if (settings_.SearchCondition != SearchCondition::ByteRange) throw;
+      throw StepFailure{kIncorrectHexExpressionOrRange, failure};
+    }
+    if (matches) {
+      target_.WriteAt(address, value);
+      if (settings_.AddCombos) {
+        outward_.AddCombination({old, value, static_cast<std::uint32_t>(address)});
+      }
+      if (settings_.MakeLog) log_.Replaced(old, value, address);
+    } else if (settings_.MakeLog) {
+      log_.Mismatch(address, old);
+    }
+  }
+
+  // Random addresses are scattered over the file, so each visit would wait for memory. The
+  // draws of an iteration never depend on the file, so a batch of iterations draws its
+  // addresses and values ahead, in the order one iteration at a time would, and asks for their
+  // bytes early; the visits then run in order as usual.
+  void VisitRandomAddresses(const AddressChooser& chooser, const NewValueComputer& values,
+                            const SearchConditionTester& search) {
+    constexpr std::int64_t kAhead = 64;
+    std::int64_t addresses[kAhead];
+    std::uint8_t drawn[kAhead];
+    const bool drawsValues = values.DrawsRandomly();
+    RandomGenerator& random = state_.Random;
+    for (std::int64_t first = 1; first <= count_; first += kAhead) {
+      const int batch = static_cast<int>(std::min(kAhead, count_ - first + 1));
+      const RandomGenerator beforeBatch = random;
+      for (int j = 0; j < batch; ++j) {
+        addresses[j] = Choose(chooser, first + j);
+        if (drawsValues) drawn[j] = values.Draw(random);
+        target_.Prefetch(addresses[j]);
+      }
+      int j = 0;
+      try {
+        for (; j < batch; ++j) {
+          Visit(addresses[j], values, search, drawsValues ? &drawn[j] : nullptr);
+        }
+      } catch (...) {
+        // Leave the generator where one iteration at a time would have left it: after the
+        // failing iteration's draws, not after those drawn ahead of it.
+        random = beforeBatch;
+        for (int k = 0; k <= j; ++k) {
+          chooser.Choose(first + k, random);
+          if (drawsValues) values.Draw(random);
+        }
+        throw;
       }
     }
+  }
+
+  // Visits 2..count of "all bytes in range" in place, a block of the file at a time, when every
+  // visit would compute its value by the same rule from the old value alone and record nothing.
+  // Returns false when that is not so.
+  bool RewriteRange(std::int64_t second, const NewValueComputer& values,
+                    const SearchConditionTester& search) {
+    const auto affine = values.Affine();
+    const auto window = search.Window();
+    if (!affine || !window) return false;
+    std::uint8_t lastOld = state_.LastOldValue;
+    try {
+      target_.ChangeRange(second, count_ - 1, [&](std::uint8_t* bytes, std::size_t length) {
+        lastOld = bytes[length - 1];
+        return !window->Empty && RewriteBytes(bytes, length, *affine, *window);
+      });
+    } catch (...) {
+      state_.LastOldValue = lastOld;
+      throw;
+    }
+    state_.LastOldValue = lastOld;
+    return true;
+  }
+
+  // A plain loop over bytes, written so that the compiler can vectorise it.
+  static bool RewriteBytes(std::uint8_t* bytes, std::size_t length,
+                           const NewValueComputer::AffineForm& value,
+                           const SearchConditionTester::ByteWindow& window) {
+    std::uint8_t changed = 0;
+    for (std::size_t k = 0; k < length; ++k) {
+      const std::uint8_t old = bytes[k];
+      const auto replacement = static_cast<std::uint8_t>((old & value.Keep) + value.Add);
+      const bool matches = static_cast<std::uint8_t>(old - window.Low) <= window.Width;
+      const std::uint8_t result = matches ? replacement : old;
+      changed |= static_cast<std::uint8_t>(result ^ old);
+      bytes[k] = result;
+    }
+    return changed != 0;
   }
 
   void Finish() {

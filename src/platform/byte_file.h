@@ -1,22 +1,24 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/large_buffer.h"
 #include "platform/native_io.h"
 
 namespace glitchmill {
 
 // An existing file read and changed one byte at a time, as fast as memory.
 //
-// Bytes live in blocks loaded on first touch and written back when evicted and on Close, so a
-// run of a billion iterations makes no system call in steady state while every read still sees
-// the previous write. A file that shrinks underneath us shows up as a read beyond its end, never
-// as a crash. Failures name the file (kind "EInOutError").
+// Bytes live in blocks loaded on first touch into one large buffer, and are written back when
+// evicted and on Close, so a run of a billion iterations makes no system call in steady state
+// while every read still sees the previous write. A file that fits the cache budget is cached
+// whole; a larger one cycles its blocks through the budget, oldest first. A file that shrinks
+// underneath us shows up as a read beyond its end, never as a crash. Failures name the file
+// (kind "EInOutError").
 class ByteFile {
  public:
   static constexpr int kBlockShift = 16;
@@ -24,7 +26,7 @@ class ByteFile {
   static constexpr std::size_t kDefaultCacheBudget = std::size_t{256} << 20;
 
   // `cacheBudget`: how many bytes of blocks stay loaded before the oldest is written back and
-  // dropped; at least one block is always kept.
+  // reused; at least one block is always kept.
   explicit ByteFile(std::size_t cacheBudget = kDefaultCacheBudget);
   ~ByteFile();
   ByteFile(const ByteFile&) = delete;
@@ -42,6 +44,16 @@ class ByteFile {
   // Positions as for ReadAt; the file never grows.
   void WriteAt(std::int64_t position, std::uint8_t value);
 
+  // A hint that `position` will be touched soon; never fails, never loads anything.
+  void Prefetch(std::int64_t position) const noexcept;
+
+  // Hands the bytes at first, first + 1, ..., first + count - 1 to `change` in pieces that lie
+  // in memory one after the other: change(std::uint8_t* bytes, std::size_t length) may rewrite
+  // them and returns whether it did. Fails like ReadAt at the first position outside the file,
+  // after the bytes before it were handed over.
+  template <typename Change>
+  void ChangeRange(std::int64_t first, std::int64_t count, Change&& change);
+
   // Writes back every changed byte and releases the file. "File not open" when it is not open;
   // a failed write-back still releases the file, then reports the failure.
   void Close();
@@ -51,11 +63,13 @@ class ByteFile {
  private:
   static constexpr std::uint64_t kBlockMask = kBlockSize - 1;
 
+  static constexpr std::size_t kNoBlock = static_cast<std::size_t>(-1);
+
   std::uint8_t ReadSlow(std::int64_t position);
   void WriteSlow(std::int64_t position, std::uint8_t value);
-  // The loaded block holding `position`, which lies inside the file.
-  std::size_t LoadBlockOf(std::int64_t position);
-  void EvictOldestBlock();
+  // Checks `position` like a read and returns its block, loaded.
+  std::size_t LoadedBlockOf(std::int64_t position);
+  std::size_t LoadBlock(std::size_t block);
   void WriteBackBlock(std::size_t block);
   void WriteBackAll();
   void DropBlocks() noexcept;
@@ -64,11 +78,13 @@ class ByteFile {
   native::FileHandle handle_ = native::kNoFile;
   std::string path_;
   std::int64_t size_ = 0;
-  std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+  LargeBuffer slots_;
+  std::size_t slotCount_ = 0;
+  std::size_t nextSlot_ = 0;                // the next slot to fill, in turn
+  std::vector<std::size_t> slotBlock_;      // the block in each slot, or kNoBlock
+  std::vector<std::uint8_t*> blockData_;    // each block's bytes, or null when not loaded
   std::vector<std::uint32_t> validLength_;  // bytes actually read into each block
   std::vector<std::uint8_t> dirty_;
-  std::deque<std::size_t> loadOrder_;
-  std::size_t loadedBytes_ = 0;
 };
 
 inline std::uint8_t ByteFile::ReadAt(std::int64_t position) {
@@ -77,7 +93,7 @@ inline std::uint8_t ByteFile::ReadAt(std::int64_t position) {
   if (offset < static_cast<std::uint64_t>(size_)) {
     const std::size_t block = static_cast<std::size_t>(offset >> kBlockShift);
     const std::size_t within = static_cast<std::size_t>(offset & kBlockMask);
-    if (blocks_[block] && within < validLength_[block]) return blocks_[block][within];
+    if (blockData_[block] && within < validLength_[block]) return blockData_[block][within];
   }
   return ReadSlow(position);
 }
@@ -87,13 +103,38 @@ inline void ByteFile::WriteAt(std::int64_t position, std::uint8_t value) {
   if (offset < static_cast<std::uint64_t>(size_)) {
     const std::size_t block = static_cast<std::size_t>(offset >> kBlockShift);
     const std::size_t within = static_cast<std::size_t>(offset & kBlockMask);
-    if (blocks_[block] && within < validLength_[block]) {
-      blocks_[block][within] = value;
+    if (blockData_[block] && within < validLength_[block]) {
+      blockData_[block][within] = value;
       dirty_[block] = 1;
       return;
     }
   }
   WriteSlow(position, value);
+}
+
+inline void ByteFile::Prefetch(std::int64_t position) const noexcept {
+  const auto offset = static_cast<std::uint64_t>(position);
+  if (offset >= static_cast<std::uint64_t>(size_)) return;
+  const std::uint8_t* data = blockData_[static_cast<std::size_t>(offset >> kBlockShift)];
+#if defined(__GNUC__) || defined(__clang__)
+  if (data != nullptr) __builtin_prefetch(data + (offset & kBlockMask), 1);
+#else
+  (void)data;
+#endif
+}
+
+template <typename Change>
+void ByteFile::ChangeRange(std::int64_t first, std::int64_t count, Change&& change) {
+  std::int64_t position = first;
+  const std::int64_t end = first + count;
+  while (position < end) {
+    const std::size_t block = LoadedBlockOf(position);
+    const auto within = static_cast<std::size_t>(position & static_cast<std::int64_t>(kBlockMask));
+    const auto length = static_cast<std::size_t>(
+        std::min<std::int64_t>(end - position, static_cast<std::int64_t>(validLength_[block] - within)));
+    if (change(blockData_[block] + within, length)) dirty_[block] = 1;
+    position += static_cast<std::int64_t>(length);
+  }
 }
 
 }  // namespace glitchmill

@@ -58,6 +58,38 @@ TEST(ByteFileTest, EveryReadSeesThePreviousWriteAndCloseKeepsAllWrites) {
   }
 }
 
+TEST(ByteFileTest, ChangeRangeHandsOverContiguousPiecesAndKeepsWhatTheyChanged) {
+  TemporaryFolder folder;
+  const std::string path = folder.File("data.bin");
+  const std::size_t size = ByteFile::kBlockSize * 3;
+  WriteBytes(path, CountingBytes(size));
+  ByteFile file(ByteFile::kBlockSize);
+  file.OpenExisting(path);
+  std::vector<std::size_t> pieces;
+  file.ChangeRange(10, static_cast<std::int64_t>(ByteFile::kBlockSize * 2),
+                   [&](std::uint8_t* bytes, std::size_t length) {
+                     pieces.push_back(length);
+                     for (std::size_t i = 0; i < length; ++i) bytes[i] = 0xEE;
+                     return true;
+                   });
+  EXPECT_EQ(pieces,
+            (std::vector<std::size_t>{ByteFile::kBlockSize - 10, ByteFile::kBlockSize, 10}));
+  // A range running past the end changes what lies inside, then fails.
+  EXPECT_EQ(MessageOf([&] {
+              file.ChangeRange(static_cast<std::int64_t>(size) - 2, 5,
+                               [](std::uint8_t* bytes, std::size_t length) {
+                                 for (std::size_t i = 0; i < length; ++i) bytes[i] = 0x11;
+                                 return true;
+                               });
+            }),
+            "Read beyond end of file \"" + path + "\"");
+  file.Close();
+  auto expected = CountingBytes(size);
+  std::fill(expected.begin() + 10, expected.begin() + 10 + ByteFile::kBlockSize * 2, 0xEE);
+  expected[size - 2] = expected[size - 1] = 0x11;
+  EXPECT_EQ(ReadBytes(path), expected);
+}
+
 TEST(ByteFileTest, PositionsOutsideTheFileFailWithTheirOwnMessages) {
   TemporaryFolder folder;
   const std::string path = folder.File("four.bin");
