@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/always_inline.h"
 #include "common/failure.h"
 #include "engine/corruption_computations.h"
 #include "engine/corruption_log.h"
@@ -112,8 +113,9 @@ class Run {
   }
 
   // One iteration once its address is chosen; `drawn` is its value when drawn ahead.
-  void Visit(std::int64_t address, const NewValueComputer& values,
-             const SearchConditionTester& search, const std::uint8_t* drawn = nullptr) {
+  GLITCHMILL_ALWAYS_INLINE void Visit(std::int64_t address, const NewValueComputer& values,
+                                      const SearchConditionTester& search,
+                                      const std::uint8_t* drawn = nullptr) {
     const std::uint8_t old = target_.ReadAt(address);
     state_.LastOldValue = old;
     const std::uint8_t value =

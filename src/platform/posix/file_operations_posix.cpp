@@ -36,6 +36,19 @@ class Descriptor {
 
 // Copies the whole source; on failure returns the errno that stopped it.
 int CopyContents(int in, int out) {
+#ifdef __linux__
+  // In the kernel, without passing the bytes through this process.
+  for (;;) {
+    const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+    if (copied == 0) return 0;
+    if (copied > 0) continue;
+    if (errno == EINTR) continue;
+    // Not supported between these files (another file system, an old kernel): copy by hand,
+    // from wherever the kernel stopped.
+    if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL) break;
+    return errno;
+  }
+#endif
   const auto buffer = std::make_unique_for_overwrite<char[]>(kCopyChunk);
   for (;;) {
     const ssize_t got = ::read(in, buffer.get(), kCopyChunk);
