@@ -113,6 +113,9 @@ class Run {
   }
 
   // One iteration once its address is chosen; `drawn` is its value when drawn ahead.
+  // kRecords: whether rows or log entries may be written; false lets the hot loop skip the
+  // tests that the compiler would otherwise repeat at every iteration.
+  template <bool kRecords = true>
   GLITCHMILL_ALWAYS_INLINE void Visit(std::int64_t address, const NewValueComputer& values,
                                       const SearchConditionTester& search,
                                       const std::uint8_t* drawn = nullptr) {
@@ -129,11 +132,12 @@ class Run {
     }
     if (matches) {
       target_.WriteAt(address, value);
+      if (!kRecords) return;
       if (settings_.AddCombos) {
         outward_.AddCombination({old, value, static_cast<std::uint32_t>(address)});
       }
       if (settings_.MakeLog) log_.Replaced(old, value, address);
-    } else if (settings_.MakeLog) {
+    } else if (kRecords && settings_.MakeLog) {
       log_.Mismatch(address, old);
     }
   }
@@ -142,6 +146,16 @@ class Run {
   // draws of an iteration never depend on the file, so a batch of iterations draws its
   // addresses and values ahead, in the order one iteration at a time would, and asks for their
   // bytes early; the visits then run in order as usual.
+  void VisitRandomAddresses(const AddressChooser& chooser, const NewValueComputer& values,
+                            const SearchConditionTester& search) {
+    if (settings_.AddCombos || settings_.MakeLog) {
+      VisitRandomAddresses<true>(chooser, values, search);
+    } else {
+      VisitRandomAddresses<false>(chooser, values, search);
+    }
+  }
+
+  template <bool kRecords>
   void VisitRandomAddresses(const AddressChooser& chooser, const NewValueComputer& values,
                             const SearchConditionTester& search) {
     constexpr std::int64_t kAhead = 64;
@@ -160,7 +174,7 @@ class Run {
       int j = 0;
       try {
         for (; j < batch; ++j) {
-          Visit(addresses[j], values, search, drawsValues ? &drawn[j] : nullptr);
+          Visit<kRecords>(addresses[j], values, search, drawsValues ? &drawn[j] : nullptr);
         }
       } catch (...) {
         // Leave the generator where one iteration at a time would have left it: after the
