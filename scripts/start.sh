@@ -7,4 +7,6 @@ bash scripts/install-deps.sh
 cmake --preset release
 cmake --build --preset release
 
-echo "Glitchmill's engine is built (build/release). It has no front end yet to start."
+echo "Glitchmill's engine and build/release/src/cli/glitchmill-cli are built."
+echo "The window does not exist yet, so there is nothing to start; try:"
+echo "  build/release/src/cli/glitchmill-cli corrupt --help"
