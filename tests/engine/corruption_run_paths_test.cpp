@@ -130,3 +130,90 @@ TEST_F(CorruptionRunPathsTest, WholeRangesGiveWhatOneVisitAtATimeGives) {
 
 }  // namespace
 }  // namespace glitchmill
+
+namespace glitchmill {
+namespace {
+
+// Runs that record nothing take a leaner loop of their own; every mode must still end as if
+// visited one iteration after another, over several blocks and many batches.
+TEST_F(CorruptionRunPathsTest, RandomRunsWithoutRecordsEndAsIfVisitedInOrder) {
+  struct Case {
+    AddressMode address;
+    ValueMode value;
+    const char* step;
+    SearchCondition search;
+    const char* low;  // or the one byte
+    const char* high;
+    bool sequence;
+  };
+  const Case cases[] = {
+      {AddressMode::RandomAddresses, ValueMode::WriteRandom, "", SearchCondition::AllBytes, "", "",
+       false},
+      {AddressMode::RandomInRange, ValueMode::IncreaseBy, "03", SearchCondition::ByteRange, "00",
+       "7F", false},
+      {AddressMode::RandomAddresses, ValueMode::WriteSpecifiedValue, "",
+       SearchCondition::AllBytes, "", "", true},
+      {AddressMode::RandomInRange, ValueMode::DecreaseBy, "01", SearchCondition::SpecifiedByte,
+       "20", "", false},
+  };
+  const std::int64_t size = 3 * 65536 + 1000;
+  const std::int32_t count = 20000;
+  const std::vector<std::uint8_t> original = CountingBytes(size);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.value));
+    testing::WriteBytes(source, original);
+    settings = {};
+    settings.AutoRandomize = false;
+    settings.AddCombos = false;
+    settings.Count = count;
+    settings.AddressMode = c.address;
+    settings.RangeStartText = "00000100";
+    settings.RangeEndText = "00030000";
+    settings.ValueMode = c.value;
+    settings.StepText = c.step;
+    settings.SearchCondition = c.search;
+    settings.SearchByteText = c.low;
+    settings.SearchLowText = c.low;
+    settings.SearchHighText = c.high;
+    state.ByteSequence = {c.sequence, 0x10, 0x13, false};
+    state.Random.Seed(kSeed);
+    ASSERT_EQ(Corrupt(), RunOutcome::Completed);
+
+    Model model(original);
+    std::int32_t counter = 0;
+    std::uint8_t lastOld = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+      const std::int64_t address = c.address == AddressMode::RandomAddresses
+                                       ? model.random.Below(static_cast<std::uint32_t>(size))
+                                       : model.random.Between(0x100, 0x30001);
+      const std::uint8_t old = model.bytes[address];
+      lastOld = old;
+      std::uint8_t value = 0;
+      switch (c.value) {
+        case ValueMode::WriteRandom:
+          value = static_cast<std::uint8_t>(model.random.Below(256));
+          break;
+        case ValueMode::WriteSpecifiedValue:
+          value = static_cast<std::uint8_t>(0x10 + counter++);
+          if (value == 0x13) counter = 0;
+          break;
+        case ValueMode::IncreaseBy:
+          value = static_cast<std::uint8_t>(old + 3);
+          break;
+        default:
+          value = static_cast<std::uint8_t>(old - 1);
+          break;
+      }
+      const bool matches = c.search == SearchCondition::AllBytes ||
+                           (c.search == SearchCondition::ByteRange && old <= 0x7F) ||
+                           (c.search == SearchCondition::SpecifiedByte && old == 0x20);
+      if (matches) model.bytes[address] = value;
+    }
+    EXPECT_TRUE(Target() == model.bytes);
+    EXPECT_EQ(state.LastOldValue, lastOld);
+    EXPECT_EQ(state.Random.Below(1u << 31), model.random.Below(1u << 31));
+  }
+}
+
+}  // namespace
+}  // namespace glitchmill
