@@ -10,6 +10,8 @@ packages=(
   libgtest-dev
   libgmock-dev
   libcli11-dev
+  qt6-base-dev
+  fonts-dejavu-core
 )
 
 missing=()
