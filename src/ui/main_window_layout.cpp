@@ -1,0 +1,118 @@
+#include "ui/main_window_layout.h"
+
+namespace glitchmill::ui {
+namespace {
+
+using K = ControlKind;
+constexpr int kNoTab = -1;
+
+constexpr ControlSpec kControls[] = {
+    {"GroupBox1", K::GroupBox, nullptr, "Corrupt File", 0, 0, 337, 129, 0},
+    {"GroupBox2", K::GroupBox, nullptr, "Corruption Settings", 0, 129, 337, 201, 1},
+    {"GroupBox3", K::GroupBox, nullptr, "Corruption Addresses", 0, 330, 337, 103, 2},
+    {"GroupBox6", K::GroupBox, nullptr, "Search For Byte", 0, 433, 337, 108, 3},
+    {"GroupBox5", K::GroupBox, nullptr, "Address Testing (Hex Old-New-Address Patcher)", 340, 0,
+     337, 393, 4},
+    {"GroupBox4", K::GroupBox, nullptr, "Corrupted File Testing", 340, 393, 336, 148, 5},
+
+    {"Label2", K::Label, "GroupBox1", "Now working with file:", 3, 16, 105, 13, kNoTab},
+    {"Edit1", K::TextField, "GroupBox1", "", 3, 30, 331, 21, 0},
+    {"Button1", K::Button, "GroupBox1", "Select File...", 3, 54, 166, 25, 1},
+    {"Button2", K::Button, "GroupBox1", "Corrupt Selected File...", 168, 54, 166, 25, 2},
+    {"Button3", K::Button, "GroupBox1", "New Random FileName for Corrupted File", 128, 78, 206, 22,
+     3},
+    {"CheckBox1", K::CheckBox, "GroupBox1", "Make Log", 3, 80, 134, 17, 4},
+    {"CheckBox4", K::CheckBox, "GroupBox1", "Overwrite current file", 3, 103, 246, 17, 5},
+    {"CheckBox8", K::CheckBox, "GroupBox1", "Hide window when processing", 130, 103, 167, 17, 6},
+
+    {"Label1", K::Label, "GroupBox2", "Number of bytes to search:", 3, 16, 132, 13, kNoTab},
+    {"SpinEdit1", K::NumericField, "GroupBox2", "1", 3, 32, 331, 22, 0},
+    {"RadioButton1", K::RadioButton, "GroupBox2", "Write Random", 3, 60, 113, 17, 1, 0, true},
+    {"Button13", K::Button, "GroupBox2", "Randomize", 3, 79, 86, 21, 2},
+    {"CheckBox7", K::CheckBox, "GroupBox2", "Auto Randomize", 95, 81, 112, 17, 3, 0, true},
+    {"RadioButton2", K::RadioButton, "GroupBox2", "Write Zeroes", 110, 60, 113, 17, 4},
+    {"RadioButton3", K::RadioButton, "GroupBox2", "Write Specified Value:", 209, 60, 121, 17, 5},
+    {"Edit12", K::HexField, "GroupBox2", "FF", 209, 79, 125, 21, 6, 2, false, "Specified value"},
+    {"RadioButton10", K::RadioButton, "GroupBox2", "Increase By:", 3, 106, 113, 17, 7},
+    {"RadioButton11", K::RadioButton, "GroupBox2", "Decrease By:", 95, 106, 113, 17, 8},
+    {"Edit16", K::HexField, "GroupBox2", "01", 3, 125, 331, 21, 9, 2, false,
+     "Increase or decrease step"},
+    {"Label4", K::Label, "GroupBox2", "Corrupted FileName:", 3, 152, 99, 13, kNoTab},
+    {"Edit5", K::TextField, "GroupBox2", "", 3, 171, 246, 21, 10},
+    {"Button4", K::Button, "GroupBox2", "Set...", 255, 171, 75, 21, 11},
+
+    {"RadioButton4", K::RadioButton, "GroupBox3", "Corrupt single address (HEX):", 3, 16, 166, 17,
+     0},
+    {"Edit2", K::HexField, "GroupBox3", "00000000", 175, 16, 159, 21, 1, 8, false,
+     "Single address"},
+    {"RadioButton5", K::RadioButton, "GroupBox3", "Corrupt address range (HEX):", 3, 39, 159, 17,
+     2},
+    {"RadioButton12", K::RadioButton, "GroupBox3", "Corrupt all bytes in range:", 175, 39, 160,
+     17, 3},
+    {"Edit3", K::HexField, "GroupBox3", "00000000", 3, 56, 159, 21, 4, 8, false,
+     "Range start address"},
+    {"Label3", K::BigLabel, "GroupBox3", "-", 164, 48, 10, 33, kNoTab},
+    {"Edit4", K::HexField, "GroupBox3", "00000000", 175, 56, 159, 21, 5, 8, false,
+     "Range end address"},
+    {"RadioButton6", K::RadioButton, "GroupBox3", "Random addresses", 3, 82, 113, 17, 6, 0, true},
+    {"Label5", K::Label, "GroupBox3", "File Length: 00000000", 127, 83, 107, 13, kNoTab},
+
+    {"RadioButton7", K::RadioButton, "GroupBox6", "Specified Byte (HEX):", 3, 15, 132, 17, 0},
+    {"Edit13", K::HexField, "GroupBox6", "FF", 176, 13, 159, 21, 1, 2, false, "Specified byte"},
+    {"RadioButton8", K::RadioButton, "GroupBox6", "Byte Range (HEX):", 3, 38, 159, 17, 2},
+    {"Edit14", K::HexField, "GroupBox6", "00", 3, 61, 159, 21, 3, 2, false, "Byte range low"},
+    {"Label8", K::BigLabel, "GroupBox6", "-", 164, 54, 10, 33, kNoTab},
+    {"Edit15", K::HexField, "GroupBox6", "FF", 176, 62, 159, 21, 4, 2, false, "Byte range high"},
+    {"RadioButton9", K::RadioButton, "GroupBox6", "All Bytes", 3, 88, 113, 17, 5, 0, true},
+
+    {"CheckBox2", K::CheckBox, "GroupBox5", "Add combos on corruption", 3, 16, 158, 17, 0, 0,
+     true},
+    {"CheckBox3", K::CheckBox, "GroupBox5", "Clear combos every corruption", 151, 16, 167, 17, 1,
+     0, true},
+    {"ListBox1", K::List, "GroupBox5", "", 3, 39, 94, 97, 2, 0, false, "Old values"},
+    {"ListBox2", K::List, "GroupBox5", "", 103, 39, 94, 97, 3, 0, false, "New values"},
+    {"ListBox3", K::List, "GroupBox5", "", 203, 39, 131, 97, 4, 0, false, "Addresses"},
+    {"Edit6", K::HexField, "GroupBox5", "00", 3, 142, 94, 21, 5, 2, false, "Old value to add"},
+    {"Edit7", K::HexField, "GroupBox5", "FF", 103, 142, 94, 21, 6, 2, false, "New value to add"},
+    {"Edit8", K::HexField, "GroupBox5", "00000000", 203, 141, 131, 21, 7, 8, false,
+     "Address to add"},
+    {"Button5", K::Button, "GroupBox5", "Add Combination To List", 3, 169, 331, 25, 8},
+    {"Button6", K::Button, "GroupBox5", "Delete Selected Combinations From List", 3, 193, 331, 25,
+     9},
+    {"Button7", K::Button, "GroupBox5", "Clear Combination List", 3, 217, 331, 25, 10},
+    {"Button8", K::Button, "GroupBox5", "Apply Selected Combos To Current File", 3, 241, 214, 25,
+     11},
+    {"Button9", K::Button, "GroupBox5", "Revert (Old <-> New)", 216, 241, 118, 25, 12},
+    {"Button14", K::Button, "GroupBox5", "Select All", 3, 265, 166, 25, 13},
+    {"Button15", K::Button, "GroupBox5", "Deselect All", 168, 265, 166, 25, 14},
+    {"Button16", K::Button, "GroupBox5", "Apply All", 3, 289, 166, 25, 15},
+    {"Button17", K::Button, "GroupBox5", "Revert All", 168, 289, 166, 25, 16},
+    {"Button18", K::Button, "GroupBox5", "Save Combos", 3, 313, 166, 25, 17},
+    {"Button19", K::Button, "GroupBox5", "Load Combos", 168, 313, 166, 25, 18},
+    {"Button20", K::Button, "GroupBox5", "Original -> Corrupted", 3, 337, 166, 25, 19},
+    {"Button21", K::Button, "GroupBox5", "Corrupted -> Original", 168, 337, 166, 25, 20},
+    {"CheckBox5", K::CheckBox, "GroupBox5", "Notify On Old Value Mismatch", 89, 366, 162, 17, 21},
+    {"Button22", K::Button, "GroupBox5", "Hex-To-Dec", 3, 361, 75, 25, 22},
+    {"Button23", K::Button, "GroupBox5", "Dec-To-Hex", 259, 361, 75, 25, 23},
+
+    {"Label6", K::Label, "GroupBox4", "File to execute:", 3, 16, 75, 13, kNoTab},
+    {"Edit9", K::TextField, "GroupBox4", "", 3, 35, 246, 21, 0},
+    {"Button10", K::Button, "GroupBox4", "Select File...", 255, 35, 79, 21, 1},
+    {"Label7", K::Label, "GroupBox4",
+     "Text before corrupted file path:      Text after corrupted file path:", 3, 59, 316, 13,
+     kNoTab},
+    {"CheckBox6", K::CheckBox, "GroupBox4", "Full Path To Corrupted File", 3, 102, 150, 17, 2, 0,
+     true},
+    {"Edit10", K::TextField, "GroupBox4", "", 3, 75, 158, 21, 3, 0, false,
+     "Text before corrupted file path"},
+    {"Edit11", K::TextField, "GroupBox4", "", 175, 75, 158, 21, 4, 0, false,
+     "Text after corrupted file path"},
+    {"Button11", K::Button, "GroupBox4", "Execute", 3, 119, 331, 25, 5},
+    {"CheckBox9", K::CheckBox, "GroupBox4", "Quote Corrupted File Path", 183, 102, 150, 17, 6},
+};
+
+}  // namespace
+
+std::span<const ControlSpec> MainWindowControls() { return kControls; }
+
+}  // namespace glitchmill::ui

@@ -1,0 +1,69 @@
+#include "ui/modal_boxes.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+
+#include "ui/application_texts.h"
+
+namespace glitchmill::ui {
+namespace {
+
+ModalBoxes* installed = nullptr;
+
+QWidget* Owner() { return QApplication::activeWindow(); }
+
+}  // namespace
+
+ModalBoxes& Boxes() {
+  static QtModalBoxes qtBoxes;
+  return installed != nullptr ? *installed : qtBoxes;
+}
+
+ModalBoxes* InstallBoxes(ModalBoxes* boxes) {
+  ModalBoxes* previous = installed;
+  installed = boxes;
+  return previous;
+}
+
+void QtModalBoxes::ShowInformation(const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, text, QMessageBox::Ok, Owner());
+  box.exec();
+}
+
+bool QtModalBoxes::Confirm(const QString& text) {
+  QMessageBox box(QMessageBox::Question, "Confirm", text, QMessageBox::Yes | QMessageBox::No,
+                  Owner());
+  box.setDefaultButton(QMessageBox::Yes);
+  return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> QtModalBoxes::PromptText(const QString& title, const QString& prompt,
+                                                const QString& defaultText) {
+  QInputDialog dialog(Owner());
+  dialog.setWindowTitle(title);
+  dialog.setLabelText(prompt);
+  dialog.setTextValue(defaultText);
+  if (auto* field = dialog.findChild<QLineEdit*>()) {
+    field->setMaxLength(255);
+    field->selectAll();
+  }
+  dialog.adjustSize();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = dialog.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    dialog.move(frame.topLeft());
+  }
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue();
+}
+
+void QtModalBoxes::ShowFailureReport(const QString& message) {
+  QMessageBox box(QMessageBox::Critical, kApplicationTitle, message, QMessageBox::Ok, Owner());
+  box.exec();
+}
+
+}  // namespace glitchmill::ui

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QAction>
+#include <QCheckBox>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QWidget>
+
+#include "engine/corruption_settings.h"
+#include "engine/session_state.h"
+
+namespace glitchmill::ui {
+
+class DoubleClickLabel;
+class HexField;
+class NumericField;
+class SurfaceGroupBox;
+class TextField;
+
+// The module's state that outlives an event: the session of the core, and the window's own
+// toggles. One instance for the life of the program.
+struct Unit1State {
+  SessionState Session;
+  bool InputAutoSwitch = false;
+};
+Unit1State& Unit1();
+
+// The main window. It holds its controls and nothing else; each handler reads the controls it
+// needs, calls the core and writes the results back.
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  TForm1();
+  ~TForm1() override;
+
+  // Handlers, named after their control and event.
+  void FormCreate();
+  void FormDblClick();
+  void GroupBox1Click();
+  void Button13Click();
+  void Button2Click();
+  void Button3Click();
+  void Edit12Change();
+  void RadioButton10DblClick();
+  void RadioButton11DblClick();
+  void Button22Click();
+  void Button23Click();
+  void Action1Execute();
+  void Action2Execute();
+  void Action3Execute();
+  void Action4Execute();
+
+  // The run's settings as the controls hold them now.
+  CorruptionSettings ReadCorruptionSettings() const;
+  // Red or yellow text of the path fields.
+  void PaintPath(QWidget* field, bool completed);
+
+  SurfaceGroupBox* GroupBox1;
+  TextField* Edit1;
+  TextField* Edit5;
+  TextField* Edit9;
+  TextField* Edit10;
+  TextField* Edit11;
+  HexField* Edit2;
+  HexField* Edit3;
+  HexField* Edit4;
+  HexField* Edit6;
+  HexField* Edit7;
+  HexField* Edit8;
+  HexField* Edit12;
+  HexField* Edit13;
+  HexField* Edit14;
+  HexField* Edit15;
+  HexField* Edit16;
+  NumericField* SpinEdit1;
+  NumericField* SpinEdit2;
+  QPushButton* Button2;
+  QPushButton* Button3;
+  QPushButton* Button13;
+  QPushButton* Button22;
+  QPushButton* Button23;
+  QCheckBox* CheckBox1;
+  QCheckBox* CheckBox2;
+  QCheckBox* CheckBox3;
+  QCheckBox* CheckBox4;
+  QCheckBox* CheckBox6;
+  QCheckBox* CheckBox7;
+  QCheckBox* CheckBox8;
+  QRadioButton* RadioButton1;
+  QRadioButton* RadioButton2;
+  QRadioButton* RadioButton3;
+  QRadioButton* RadioButton4;
+  QRadioButton* RadioButton5;
+  QRadioButton* RadioButton6;
+  QRadioButton* RadioButton7;
+  QRadioButton* RadioButton8;
+  QRadioButton* RadioButton9;
+  QRadioButton* RadioButton10;
+  QRadioButton* RadioButton11;
+  QRadioButton* RadioButton12;
+  DoubleClickLabel* Label5;
+  QListView* ListBox1;
+  QListView* ListBox2;
+  QListView* ListBox3;
+  QTimer* Timer1;
+  QAction* Action1;
+  QAction* Action2;
+  QAction* Action3;
+  QAction* Action4;
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BindEvents();
+  template <typename T>
+  T* Control(const char* name) const;
+  QAction* AddAction(const char* name, const QKeySequence& shortcut, void (TForm1::*handler)());
+  void ShowToggle(const char* text, bool on);
+  void DeriveTargetIntoEdit5(bool overwriteStep);
+};
+
+// The program's one window, once created.
+extern TForm1* Form1;
+
+}  // namespace glitchmill::ui

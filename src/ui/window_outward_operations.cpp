@@ -1,0 +1,36 @@
+#include "ui/window_outward_operations.h"
+
+#include "ui/modal_boxes.h"
+#include "ui/numeric_field.h"
+#include "ui/text_field.h"
+#include "ui/unit1.h"
+
+namespace glitchmill::ui {
+
+void WindowOutwardOperations::HideMainWindow() { form_.hide(); }
+
+bool WindowOutwardOperations::IsMainWindowHidden() const { return form_.isHidden(); }
+
+void WindowOutwardOperations::ShowMainWindow() {
+  form_.show();
+  form_.raise();
+  form_.activateWindow();
+}
+
+std::int32_t WindowOutwardOperations::ShowCount(std::int32_t count) {
+  form_.SpinEdit1->setValue(count);
+  return form_.SpinEdit1->value();
+}
+
+void WindowOutwardOperations::MarkPathsCompleted(bool includeTarget) {
+  form_.PaintPath(form_.Edit1, true);
+  if (includeTarget) form_.PaintPath(form_.Edit5, true);
+}
+
+void WindowOutwardOperations::DrawNewTargetName() { form_.Button3Click(); }
+
+void WindowOutwardOperations::ShowMessage(const std::string& text) {
+  Boxes().ShowInformation(QString::fromStdString(text));
+}
+
+}  // namespace glitchmill::ui

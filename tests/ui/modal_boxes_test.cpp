@@ -1,0 +1,90 @@
+// The real Qt boxes, answered by a timer that finds them on screen.
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "ui/modal_boxes.h"
+#include "window_fixture.h"
+
+namespace glitchmill::ui {
+namespace {
+
+// Runs `answer` on the first modal box that opens.
+void WhenABoxOpens(std::function<void(QWidget*)> answer) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      answer(box);
+    }
+  });
+  timer->start(10);
+}
+
+TEST(QtModalBoxesTest, InformationAndFailureBoxesCarryTheApplicationTitle) {
+  QtModalBoxes boxes;
+  QString title;
+  QString text;
+  WhenABoxOpens([&](QWidget* box) {
+    title = box->windowTitle();
+    text = static_cast<QMessageBox*>(box)->text();
+    static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+  });
+  boxes.ShowInformation("Hello\nthere");
+  EXPECT_EQ(title, "ZEMU Glitchmill v2.1");
+  EXPECT_EQ(text, "Hello\nthere");
+
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  WhenABoxOpens([&](QWidget* box) {
+    title = box->windowTitle();
+    icon = static_cast<QMessageBox*>(box)->icon();
+    static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+  });
+  boxes.ShowFailureReport("Broken.");
+  EXPECT_EQ(title, "ZEMU Glitchmill v2.1");
+  EXPECT_EQ(icon, QMessageBox::Critical);
+}
+
+TEST(QtModalBoxesTest, ConfirmationIsTitledConfirmWithYesAsDefault) {
+  QtModalBoxes boxes;
+  QString title;
+  bool yesIsDefault = false;
+  WhenABoxOpens([&](QWidget* box) {
+    auto* message = static_cast<QMessageBox*>(box);
+    title = message->windowTitle();
+    yesIsDefault = message->defaultButton() == message->button(QMessageBox::Yes);
+    message->defaultButton()->click();
+  });
+  EXPECT_TRUE(boxes.Confirm("Sure?"));
+  EXPECT_EQ(title, "Confirm");
+  EXPECT_TRUE(yesIsDefault);
+  WhenABoxOpens([](QWidget* box) { static_cast<QMessageBox*>(box)->reject(); });
+  EXPECT_FALSE(boxes.Confirm("Sure?"));
+}
+
+TEST(QtModalBoxesTest, ThePromptOffersItsDefaultSelectedAndLimitsItsText) {
+  QtModalBoxes boxes;
+  QString selected;
+  int limit = 0;
+  WhenABoxOpens([&](QWidget* box) {
+    auto* field = box->findChild<QLineEdit*>();
+    selected = field->selectedText();
+    limit = field->maxLength();
+    field->setText("typed");
+    static_cast<QInputDialog*>(box)->accept();
+  });
+  EXPECT_EQ(boxes.PromptText("Title", "Prompt", "default"), "typed");
+  EXPECT_EQ(selected, "default");
+  EXPECT_EQ(limit, 255);
+  WhenABoxOpens([](QWidget* box) { static_cast<QInputDialog*>(box)->reject(); });
+  EXPECT_EQ(boxes.PromptText("Title", "Prompt", "default"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace glitchmill::ui

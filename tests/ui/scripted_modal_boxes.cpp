@@ -1,0 +1,22 @@
+#include "scripted_modal_boxes.h"
+
+namespace glitchmill::ui::testing {
+
+bool ScriptedModalBoxes::Confirm(const QString& text) {
+  shown << "confirm: " + text;
+  if (confirmations.empty()) return false;
+  const bool answer = confirmations.front();
+  confirmations.pop_front();
+  return answer;
+}
+
+std::optional<QString> ScriptedModalBoxes::PromptText(const QString& title, const QString& prompt,
+                                                      const QString& defaultText) {
+  shown << "prompt: " + title + " | " + prompt + " | " + defaultText;
+  if (promptAnswers.empty()) return std::nullopt;
+  auto answer = promptAnswers.front();
+  promptAnswers.pop_front();
+  return answer;
+}
+
+}  // namespace glitchmill::ui::testing

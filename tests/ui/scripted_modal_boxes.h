@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include "ui/modal_boxes.h"
+
+namespace glitchmill::ui::testing {
+
+// Boxes answered by the test: every box is recorded as "info: ...", "confirm: ...",
+// "prompt: {title} | {prompt} | {default}" or "failure: ..."; confirmations and prompts take
+// their answers from the queues (No and Cancel when a queue is empty).
+class ScriptedModalBoxes : public ModalBoxes {
+ public:
+  ScriptedModalBoxes() : previous_(InstallBoxes(this)) {}
+  ~ScriptedModalBoxes() override { InstallBoxes(previous_); }
+
+  void ShowInformation(const QString& text) override {
+    shown << "info: " + text;
+    if (whenShown) whenShown();
+  }
+  bool Confirm(const QString& text) override;
+  std::optional<QString> PromptText(const QString& title, const QString& prompt,
+                                    const QString& defaultText) override;
+  void ShowFailureReport(const QString& message) override { shown << "failure: " + message; }
+
+  QStringList shown;
+  // Runs while an information box is up, to look at the window at that moment.
+  std::function<void()> whenShown;
+  std::deque<bool> confirmations;
+  std::deque<std::optional<QString>> promptAnswers;
+
+ private:
+  ModalBoxes* previous_;
+};
+
+}  // namespace glitchmill::ui::testing

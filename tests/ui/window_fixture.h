@@ -1,0 +1,46 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <memory>
+
+#include "qt_printers.h"
+#include "scripted_modal_boxes.h"
+#include "ui/unit1.h"
+
+namespace glitchmill::ui::testing {
+
+// A fresh window and fresh module state per test, shown and active, with scripted boxes.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Unit1() = Unit1State{};
+    form = std::make_unique<TForm1>();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  }
+
+  void TearDown() override { form.reset(); }
+
+  // A person's double-click: press, release, double-click, release.
+  static void DoubleClick(QWidget* widget, QPoint at = {}) {
+    if (at.isNull()) at = widget->rect().center();
+    QTest::mousePress(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+  }
+
+  static void Focus(QWidget* widget) {
+    widget->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+  }
+
+  ScriptedModalBoxes boxes;
+  std::unique_ptr<TForm1> form;
+};
+
+}  // namespace glitchmill::ui::testing
