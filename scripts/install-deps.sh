@@ -12,6 +12,7 @@ packages=(
   libcli11-dev
   qt6-base-dev
   fonts-dejavu-core
+  fonts-liberation2
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release preset and starts Glitchmill.
+# Installs what is missing, builds the release preset and starts the Glitchmill window.
+# Without a display (a headless machine), the window starts inside a virtual X server (Xvfb),
+# installed on demand.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,6 +9,15 @@ bash scripts/install-deps.sh
 cmake --preset release
 cmake --build --preset release
 
-echo "Glitchmill's engine and build/release/src/cli/glitchmill-cli are built."
-echo "The window does not exist yet, so there is nothing to start; try:"
-echo "  build/release/src/cli/glitchmill-cli corrupt --help"
+window=build/release/src/ui/glitchmill
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$window"
+fi
+if ! command -v xvfb-run >/dev/null 2>&1; then
+  echo "No display: installing Xvfb to start the window in a virtual one."
+  sudo_if_needed=()
+  [ "$(id -u)" -ne 0 ] && sudo_if_needed=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo_if_needed[@]}" apt-get install -y --no-install-recommends xvfb xauth
+fi
+echo "No display: starting the window under Xvfb (xvfb-run -a $window)."
+exec xvfb-run -a -s "-screen 0 1024x768x24" "$window"

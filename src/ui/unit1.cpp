@@ -39,7 +39,9 @@ const QColor kYellow(255, 255, 0);
 const QColor kRed(255, 0, 0);
 
 QFont WindowFont(int pixels) {
-  QFont font("Tahoma");
+  QFont font;
+  // Tahoma where the system has it, else the closest sans-serif fonts by width.
+  font.setFamilies({"Tahoma", "Liberation Sans", "Arial", "Nimbus Sans", "DejaVu Sans"});
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(pixels);
   return font;

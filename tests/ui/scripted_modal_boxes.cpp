@@ -14,8 +14,8 @@ std::optional<QString> ScriptedModalBoxes::PromptText(const QString& title, cons
                                                       const QString& defaultText) {
   shown << "prompt: " + title + " | " + prompt + " | " + defaultText;
   if (promptAnswers.empty()) return std::nullopt;
-  auto answer = promptAnswers.front();
-  promptAnswers.pop_front();
+  const QString answer = promptAnswers.takeFirst();
+  if (answer.isNull()) return std::nullopt;
   return answer;
 }
 

@@ -31,7 +31,8 @@ class ScriptedModalBoxes : public ModalBoxes {
   // Runs while an information box is up, to look at the window at that moment.
   std::function<void()> whenShown;
   std::deque<bool> confirmations;
-  std::deque<std::optional<QString>> promptAnswers;
+  // A null QString answers Cancel.
+  QStringList promptAnswers;
 
  private:
   ModalBoxes* previous_;
