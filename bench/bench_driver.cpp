@@ -93,8 +93,10 @@ int main(int argc, char** argv) {
   };
   std::vector<Workload> workloads = {
       {"W1 random 10M", with({"--count", "10000000"}), 1e7, {}},
-      {"W2 all 64 MiB inc", with({"--address", "all:00000000-03FFFFFF", "--value", "inc:01"}),
-       double(kFileSize), {}},
+      {"W2 all 64 MiB inc",
+       with({"--address", "all:00000000-03FFFFFF", "--value", "inc:01"}),
+       double(kFileSize),
+       {}},
       {"W3 1M log+combos", with({"--count", "1000000", "--log", "--combos", combos}), 1e6, {}},
       {"W3 without combos", with({"--count", "1000000", "--log"}), 1e6, {}},
       {"W4 random 999999999", with({"--count", "999999999"}), 999999999, {}},
@@ -119,8 +121,7 @@ int main(int argc, char** argv) {
   const double w1Ratio = median["reference 10M"] / median["W1 random 10M"];
   const double w2Ratio = median["W2 all 64 MiB inc"] / median["cp 64 MiB"];
   const double w3Ratio = median["reference 1M"] / median["W3 1M log+combos"];
-  const double comboBytes =
-      (peak["W3 1M log+combos"] - peak["W3 without combos"]) * 1024.0 / 1e6;
+  const double comboBytes = (peak["W3 1M log+combos"] - peak["W3 without combos"]) * 1024.0 / 1e6;
   const double memoryLimitMiB = kFileSize / 1048576.0 + 32;
   double worstPeak = 0;
   for (const auto& [name, kib] : peak) {

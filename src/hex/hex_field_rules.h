@@ -12,7 +12,8 @@ bool IsDecimalDigit(char c);
 
 // The texts a hex field of `width` digits takes, one after the other, when the focus leaves it:
 // empty first when any character is not a hex digit, then one "0" more in front at a time until
-// the text is `width` long. Empty when nothing changes. Case is kept; longer texts stay as they are.
+// the text is `width` long. Empty when nothing changes. Case is kept; longer texts stay as they
+// are.
 std::vector<std::string> HexFieldExitSteps(std::string_view text, int width);
 
 // The converters' results: the decimal text of a hexadecimal entry (up to sixteen significant

@@ -130,8 +130,8 @@ void ByteFile::ChangeRange(std::int64_t first, std::int64_t count, Change&& chan
   while (position < end) {
     const std::size_t block = LoadedBlockOf(position);
     const auto within = static_cast<std::size_t>(position & static_cast<std::int64_t>(kBlockMask));
-    const auto length = static_cast<std::size_t>(
-        std::min<std::int64_t>(end - position, static_cast<std::int64_t>(validLength_[block] - within)));
+    const auto length = static_cast<std::size_t>(std::min<std::int64_t>(
+        end - position, static_cast<std::int64_t>(validLength_[block] - within)));
     if (change(blockData_[block] + within, length)) dirty_[block] = 1;
     position += static_cast<std::int64_t>(length);
   }

@@ -23,7 +23,8 @@ QPixmap DrawIcon(int size) {
     const double angle = i * std::numbers::pi / teeth;
     // One tooth is shorter: the glitch.
     const double radius = (i % 2 == 0) ? (i == 6 ? outer * 0.8 : outer) : inner;
-    const QPointF point(centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle));
+    const QPointF point(centre.x() + radius * std::cos(angle),
+                        centre.y() + radius * std::sin(angle));
     if (i == 0) {
       wheel.moveTo(point);
     } else {

@@ -21,8 +21,8 @@ enum class ControlKind {
 struct ControlSpec {
   const char* name;
   ControlKind kind;
-  const char* group;    // the group box it sits in; null for a group box
-  const char* caption;  // caption, or a field's text at start
+  const char* group;             // the group box it sits in; null for a group box
+  const char* caption;           // caption, or a field's text at start
   int left, top, width, height;  // within its group box (a group box: within the window)
   int tab;                       // keyboard order within its group (groups: within the window)
   int digits = 0;                // hex fields

@@ -2,7 +2,6 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <functional>
 
 namespace glitchmill::ui {
 
@@ -38,9 +37,5 @@ class DoubleClickLabel : public QLabel {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
-
-// Calls `handler` after each double-click on `widget` (a radio button, say), after the widget
-// has handled the click part itself.
-void OnDoubleClick(QWidget* widget, std::function<void()> handler);
 
 }  // namespace glitchmill::ui

@@ -14,11 +14,13 @@
 #include "hex/hex_text.h"
 #include "ui/app_icon.h"
 #include "ui/application_texts.h"
+#include "ui/control_events.h"
 #include "ui/handler_guard.h"
 #include "ui/hex_field.h"
 #include "ui/main_window_layout.h"
 #include "ui/modal_boxes.h"
 #include "ui/numeric_field.h"
+#include "ui/selection_list_view.h"
 #include "ui/shortcut_filter.h"
 #include "ui/surface_widgets.h"
 #include "ui/text_field.h"
@@ -126,9 +128,8 @@ void TForm1::BuildControls() {
         auto* radio = new QRadioButton(spec.caption, parent);
         // As on Windows, only the chosen button of a choice is a keyboard stop; arrows move
         // within the choice, and a click still focuses any of them.
-        connect(radio, &QRadioButton::toggled, radio, [radio](bool on) {
-          radio->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
-        });
+        connect(radio, &QRadioButton::toggled, radio,
+                [radio](bool on) { radio->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); });
         radio->setChecked(spec.on);
         radio->setFocusPolicy(spec.on ? Qt::StrongFocus : Qt::ClickFocus);
         widget = radio;
@@ -138,7 +139,7 @@ void TForm1::BuildControls() {
         widget = new NumericField(1, 999999999, parent);
         break;
       case ControlKind::List: {
-        auto* list = new QListView(parent);
+        auto* list = new SelectionListView(parent);
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         list->setUniformItemSizes(true);
         widget = list;
@@ -210,9 +211,9 @@ void TForm1::BuildControls() {
   RadioButton11 = Control<QRadioButton>("RadioButton11");
   RadioButton12 = Control<QRadioButton>("RadioButton12");
   Label5 = Control<DoubleClickLabel>("Label5");
-  ListBox1 = Control<QListView>("ListBox1");
-  ListBox2 = Control<QListView>("ListBox2");
-  ListBox3 = Control<QListView>("ListBox3");
+  ListBox1 = Control<SelectionListView>("ListBox1");
+  ListBox2 = Control<SelectionListView>("ListBox2");
+  ListBox3 = Control<SelectionListView>("ListBox3");
 
   // Captions of the fields that have one, for assistive technology.
   Control<QLabel>("Label2")->setBuddy(Edit1);
@@ -385,8 +386,8 @@ void TForm1::RadioButton11DblClick() {
 }
 
 void TForm1::Button22Click() {
-  const auto input = Boxes().PromptText("Enter HEX Value:", "Enter Hexadecimal Value...",
-                                        "00000000");
+  const auto input =
+      Boxes().PromptText("Enter HEX Value:", "Enter Hexadecimal Value...", "00000000");
   if (!input) return;
   const auto decimal = HexToDecimalText(input->toStdString());
   if (!decimal) return;

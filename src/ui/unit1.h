@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -16,6 +15,7 @@ namespace glitchmill::ui {
 class DoubleClickLabel;
 class HexField;
 class NumericField;
+class SelectionListView;
 class SurfaceGroupBox;
 class TextField;
 
@@ -102,9 +102,9 @@ class TForm1 : public QWidget {
   QRadioButton* RadioButton11;
   QRadioButton* RadioButton12;
   DoubleClickLabel* Label5;
-  QListView* ListBox1;
-  QListView* ListBox2;
-  QListView* ListBox3;
+  SelectionListView* ListBox1;
+  SelectionListView* ListBox2;
+  SelectionListView* ListBox3;
   QTimer* Timer1;
   QAction* Action1;
   QAction* Action2;

@@ -151,8 +151,8 @@ TEST_F(CorruptionRunPathsTest, RandomRunsWithoutRecordsEndAsIfVisitedInOrder) {
        false},
       {AddressMode::RandomInRange, ValueMode::IncreaseBy, "03", SearchCondition::ByteRange, "00",
        "7F", false},
-      {AddressMode::RandomAddresses, ValueMode::WriteSpecifiedValue, "",
-       SearchCondition::AllBytes, "", "", true},
+      {AddressMode::RandomAddresses, ValueMode::WriteSpecifiedValue, "", SearchCondition::AllBytes,
+       "", "", true},
       {AddressMode::RandomInRange, ValueMode::DecreaseBy, "01", SearchCondition::SpecifiedByte,
        "20", "", false},
   };

@@ -131,10 +131,14 @@ TEST_F(WindowTest, DecToHexShowsTheValueOnlyForGoodInput) {
     const char* shown;
   };
   const Case cases[] = {
-      {"255", "000000FF"},          {"0", "00000000"},
-      {"4294967296", "100000000"},  {"9223372036854775807", "7FFFFFFFFFFFFFFF"},
-      {"9223372036854775808", nullptr}, {"-1", nullptr},
-      {"1.5", nullptr},             {"", nullptr},
+      {"255", "000000FF"},
+      {"0", "00000000"},
+      {"4294967296", "100000000"},
+      {"9223372036854775807", "7FFFFFFFFFFFFFFF"},
+      {"9223372036854775808", nullptr},
+      {"-1", nullptr},
+      {"1.5", nullptr},
+      {"", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);

@@ -9,9 +9,9 @@
 
 #include "ui/handler_guard.h"
 #include "ui/hex_field.h"
-#include "ui/surface_widgets.h"
 #include "ui/main_window_layout.h"
 #include "ui/numeric_field.h"
+#include "ui/surface_widgets.h"
 #include "ui/text_field.h"
 #include "window_fixture.h"
 
@@ -141,12 +141,13 @@ TEST_F(WindowTest, ShortcutsWinInsideAFocusedFieldAndAnnounceTheirState) {
   QTest::keyClick(form->Edit13, Qt::Key_F, Qt::ControlModifier);
   QTest::keyClick(form->Edit13, Qt::Key_N, Qt::ControlModifier);
   QTest::keyClick(form->Edit13, Qt::Key_N, Qt::ControlModifier);
-  EXPECT_EQ(boxes.shown, (QStringList{"info: Randomize Corrupted FileName Every Corruption: Enabled",
-                                      "info: Synchronized Combo Scrolling is Now: Enabled",
-                                      "info: Synchronized Combo Scrolling is Now: Disabled",
-                                      "info: Combo Input Field Auto-Switch is Now: Enabled",
-                                      "info: Fixed Name For Corrupted File is Now: Enabled",
-                                      "info: Fixed Name For Corrupted File is Now: Disabled"}));
+  EXPECT_EQ(boxes.shown,
+            (QStringList{"info: Randomize Corrupted FileName Every Corruption: Enabled",
+                         "info: Synchronized Combo Scrolling is Now: Enabled",
+                         "info: Synchronized Combo Scrolling is Now: Disabled",
+                         "info: Combo Input Field Auto-Switch is Now: Enabled",
+                         "info: Fixed Name For Corrupted File is Now: Enabled",
+                         "info: Fixed Name For Corrupted File is Now: Disabled"}));
   // No source yet: the fixed-name toggle derives nothing.
   EXPECT_TRUE(Unit1().Session.TargetPath.empty());
   EXPECT_EQ(form->Edit13->text(), "FF");
@@ -169,8 +170,8 @@ TEST_F(WindowTest, TheCountFieldReadsNonNumbersAsItsLowerBoundAndClampsOnExit) {
     const char* typed;
     int value;
   };
-  for (const Case& c : {Case{"abc", 1}, Case{"2000000000", 999999999}, Case{"0", 1},
-                        Case{"42", 42}}) {
+  for (const Case& c :
+       {Case{"abc", 1}, Case{"2000000000", 999999999}, Case{"0", 1}, Case{"42", 42}}) {
     SCOPED_TRACE(c.typed);
     Focus(form->SpinEdit1);
     auto* field = form->SpinEdit1->findChild<QLineEdit*>();
