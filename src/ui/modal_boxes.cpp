@@ -1,6 +1,7 @@
 #include "ui/modal_boxes.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -17,6 +18,15 @@ ModalBoxes* installed = nullptr;
 QWidget* Owner() { return QApplication::activeWindow(); }
 
 }  // namespace
+
+QString AnyFilesFilter(const QString& description) {
+#ifdef Q_OS_WIN
+  return description + " (*.*)";
+#else
+  // "*.*" would hide the files without an extension here.
+  return description + " (*)";
+#endif
+}
 
 ModalBoxes& Boxes() {
   static QtModalBoxes qtBoxes;
@@ -64,6 +74,22 @@ std::optional<QString> QtModalBoxes::PromptText(const QString& title, const QStr
 void QtModalBoxes::ShowFailureReport(const QString& message) {
   QMessageBox box(QMessageBox::Critical, kApplicationTitle, message, QMessageBox::Ok, Owner());
   box.exec();
+}
+
+bool QtModalBoxes::ChooseFileToOpen(FileDialog& dialog) {
+  QFileDialog box(Owner(), dialog.Title);
+  box.setAcceptMode(QFileDialog::AcceptOpen);
+  // The name typed need not exist: the caller decides what a missing file means.
+  box.setFileMode(QFileDialog::AnyFile);
+  box.setNameFilters(dialog.Filters);
+  if (dialog.FilterIndex >= 0 && dialog.FilterIndex < dialog.Filters.size()) {
+    box.selectNameFilter(dialog.Filters.at(dialog.FilterIndex));
+  }
+  if (!dialog.FileName.isEmpty()) box.selectFile(dialog.FileName);
+  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
+  dialog.FileName = box.selectedFiles().constFirst();
+  dialog.FilterIndex = std::max<int>(0, dialog.Filters.indexOf(box.selectedNameFilter()));
+  return true;
 }
 
 }  // namespace glitchmill::ui

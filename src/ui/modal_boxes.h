@@ -1,9 +1,23 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace glitchmill::ui {
+
+// A file dialog of the window: it keeps the file name and the filter last confirmed in it, and
+// starts from them the next time it is shown.
+struct FileDialog {
+  QString Title;
+  QStringList Filters;  // "Description (patterns)"
+  QString FileName;
+  int FilterIndex = 0;
+};
+
+// `description` with the pattern of every file: "(*.*)" on Windows, "(*)" elsewhere, where
+// "*.*" would hide the files without an extension.
+QString AnyFilesFilter(const QString& description);
 
 // Every box the window shows goes through here, so that tests can answer them.
 class ModalBoxes {
@@ -20,6 +34,9 @@ class ModalBoxes {
                                             const QString& defaultText) = 0;
   // The event loop's report of a failure no handler caught: an error box with one OK button.
   virtual void ShowFailureReport(const QString& message) = 0;
+  // Shows an open dialog; true when the user confirmed a name, which the dialog then keeps
+  // (whether or not a file of that name exists).
+  virtual bool ChooseFileToOpen(FileDialog& dialog) = 0;
 };
 
 // The boxes in use: Qt's own unless a test installed others.
@@ -35,6 +52,7 @@ class QtModalBoxes : public ModalBoxes {
   std::optional<QString> PromptText(const QString& title, const QString& prompt,
                                     const QString& defaultText) override;
   void ShowFailureReport(const QString& message) override;
+  bool ChooseFileToOpen(FileDialog& dialog) override;
 };
 
 }  // namespace glitchmill::ui

@@ -9,9 +9,11 @@
 
 #include "common/failure.h"
 #include "engine/corruption_run.h"
+#include "files/source_measuring.h"
 #include "files/target_naming.h"
 #include "hex/hex_field_rules.h"
 #include "hex/hex_text.h"
+#include "platform/file_operations.h"
 #include "ui/app_icon.h"
 #include "ui/application_texts.h"
 #include "ui/control_events.h"
@@ -186,8 +188,12 @@ void TForm1::BuildControls() {
   Edit15 = Control<HexField>("Edit15");
   Edit16 = Control<HexField>("Edit16");
   SpinEdit1 = Control<NumericField>("SpinEdit1");
+  Button1 = Control<QPushButton>("Button1");
   Button2 = Control<QPushButton>("Button2");
   Button3 = Control<QPushButton>("Button3");
+  Button4 = Control<QPushButton>("Button4");
+  Button20 = Control<QPushButton>("Button20");
+  Button21 = Control<QPushButton>("Button21");
   Button13 = Control<QPushButton>("Button13");
   Button22 = Control<QPushButton>("Button22");
   Button23 = Control<QPushButton>("Button23");
@@ -234,6 +240,9 @@ void TForm1::BuildControls() {
   PaintPath(Edit1, false);
   PaintPath(Edit5, false);
 
+  OpenDialog1.Title = "Select File To Corrupt...";
+  OpenDialog1.Filters = {AnyFilesFilter("Any File")};
+
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
   Timer1->setInterval(100);
@@ -241,8 +250,16 @@ void TForm1::BuildControls() {
 
 void TForm1::BindEvents() {
   connect(GroupBox1, &SurfaceGroupBox::surfaceClicked, this, Guard(this, &TForm1::GroupBox1Click));
+  connect(Button1, &QPushButton::clicked, this, Guard(this, &TForm1::Button1Click));
   connect(Button2, &QPushButton::clicked, this, Guard(this, &TForm1::Button2Click));
   connect(Button3, &QPushButton::clicked, this, Guard(this, &TForm1::Button3Click));
+  connect(Button4, &QPushButton::clicked, this, Guard(this, &TForm1::Button4Click));
+  connect(Button20, &QPushButton::clicked, this, Guard(this, &TForm1::Button20Click));
+  connect(Button21, &QPushButton::clicked, this, Guard(this, &TForm1::Button12Click));
+  connect(Edit1, &TextField::doubleClicked, this, Guard(this, &TForm1::Edit1DblClick));
+  connect(Edit5, &TextField::doubleClicked, this, Guard(this, &TForm1::Edit5DblClick));
+  OnCheckBoxClick(CheckBox4, Guard(this, &TForm1::CheckBox4Click));
+  OnCheckBoxClick(CheckBox6, Guard(this, &TForm1::CheckBox6Click));
   connect(Button13, &QPushButton::clicked, this, Guard(this, &TForm1::Button13Click));
   connect(Button22, &QPushButton::clicked, this, Guard(this, &TForm1::Button22Click));
   connect(Button23, &QPushButton::clicked, this, Guard(this, &TForm1::Button23Click));
@@ -351,14 +368,95 @@ void TForm1::Button2Click() {
   CorruptionRun(ReadCorruptionSettings(), Unit1().Session, outward);
 }
 
-void TForm1::DeriveTargetIntoEdit5(bool overwriteStep) {
+void TForm1::DeriveTargetIntoEdit5(bool overwriteStep, bool paintRed) {
   SessionState& session = Unit1().Session;
   const TargetNamingOptions options{CheckBox6->isChecked(), session.FixedTargetName,
                                     CheckBox4->isChecked()};
   session.TargetPath = DeriveTargetPath(session.SourcePath, options, overwriteStep, session.Random);
   Edit5->setText(QString::fromStdString(session.TargetPath));
+  if (paintRed) PaintPath(Edit5, false);
+}
+
+void TForm1::RefreshSource() {
+  SessionState& session = Unit1().Session;
+  DeriveTargetIntoEdit5(true);
+  Edit1->setText(QString::fromStdString(session.SourcePath));
+  PaintPath(Edit1, false);
+  const std::int64_t lastAddress = MeasureSourceLastAddress(session.SourcePath);
+  session.LastAddress = lastAddress;
+  const QString digits = QString::fromStdString(FormatHex(lastAddress, 8));
+  Label5->setText("File Length: " + digits);
+  Edit4->setText(digits);
+}
+
+void TForm1::RefreshSourceReportingFailure() {
+  try {
+    RefreshSource();
+  } catch (...) {
+    Boxes().ShowInformation(QString::fromStdString(ErrorReport(CurrentExceptionAsFailure())));
+  }
+}
+
+void TForm1::Button1Click() {
+  if (!Boxes().ChooseFileToOpen(OpenDialog1)) return;
+  SessionState& session = Unit1().Session;
+  session.SourcePath = OpenDialog1.FileName.toStdString();
+  if (session.SourcePath.empty() || !FileExists(session.SourcePath)) return;
+  RefreshSourceReportingFailure();
+}
+
+void TForm1::CheckBox4Click() {
+  const std::string& source = Unit1().Session.SourcePath;
+  if (source.empty() || !FileExists(source)) return;
+  RefreshSourceReportingFailure();
+}
+
+void TForm1::CheckBox6Click() {
+  if (Edit1->text().isEmpty()) return;
+  DeriveTargetIntoEdit5(true, false);
+}
+
+void TForm1::Button4Click() {
+  Unit1().Session.TargetPath = Edit5->text().toStdString();
   PaintPath(Edit5, false);
 }
+
+void TForm1::CopyHidingWindow(const std::string& from, const std::string& to) {
+  if (CheckBox8->isChecked()) hide();
+  try {
+    CopyFileReplacing(from, to);
+  } catch (const Failure&) {
+    // The user sees the files themselves; a refused copy leaves both as they were.
+  }
+  if (CheckBox8->isChecked()) {
+    show();
+    raise();
+    activateWindow();
+  }
+}
+
+void TForm1::Button20Click() {
+  CopyHidingWindow(Unit1().Session.SourcePath, Unit1().Session.TargetPath);
+}
+
+void TForm1::Button12Click() {
+  CopyHidingWindow(Unit1().Session.TargetPath, Unit1().Session.SourcePath);
+}
+
+void TForm1::OfferToDelete(TextField* field) {
+  const QString path = field->text();
+  if (FileExists(path.toStdString()) &&
+      Boxes().Confirm(QString("Do you want to delete file \"%1\"?").arg(path))) {
+    RemoveFile(path.toStdString());
+  }
+  // Undo the word selection of the double-click.
+  field->deselect();
+  field->setCursorPosition(0);
+}
+
+void TForm1::Edit1DblClick() { OfferToDelete(Edit1); }
+
+void TForm1::Edit5DblClick() { OfferToDelete(Edit5); }
 
 void TForm1::Button3Click() {
   if (Edit1->text().isEmpty() || CheckBox4->isChecked()) return;

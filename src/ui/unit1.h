@@ -9,6 +9,7 @@
 
 #include "engine/corruption_settings.h"
 #include "engine/session_state.h"
+#include "ui/modal_boxes.h"
 
 namespace glitchmill::ui {
 
@@ -41,8 +42,16 @@ class TForm1 : public QWidget {
   void FormDblClick();
   void GroupBox1Click();
   void Button13Click();
+  void Button1Click();
   void Button2Click();
   void Button3Click();
+  void Button4Click();
+  void CheckBox4Click();
+  void CheckBox6Click();
+  void Button20Click();
+  void Button12Click();
+  void Edit1DblClick();
+  void Edit5DblClick();
   void Edit12Change();
   void RadioButton10DblClick();
   void RadioButton11DblClick();
@@ -52,6 +61,9 @@ class TForm1 : public QWidget {
   void Action2Execute();
   void Action3Execute();
   void Action4Execute();
+
+  // Adopts SourcePath: derives the target, shows both paths and measures the source.
+  void RefreshSource();
 
   // The run's settings as the controls hold them now.
   CorruptionSettings ReadCorruptionSettings() const;
@@ -77,8 +89,12 @@ class TForm1 : public QWidget {
   HexField* Edit16;
   NumericField* SpinEdit1;
   NumericField* SpinEdit2;
+  QPushButton* Button1;
   QPushButton* Button2;
   QPushButton* Button3;
+  QPushButton* Button4;
+  QPushButton* Button20;
+  QPushButton* Button21;
   QPushButton* Button13;
   QPushButton* Button22;
   QPushButton* Button23;
@@ -106,6 +122,7 @@ class TForm1 : public QWidget {
   SelectionListView* ListBox2;
   SelectionListView* ListBox3;
   QTimer* Timer1;
+  FileDialog OpenDialog1;
   QAction* Action1;
   QAction* Action2;
   QAction* Action3;
@@ -121,7 +138,10 @@ class TForm1 : public QWidget {
   T* Control(const char* name) const;
   QAction* AddAction(const char* name, const QKeySequence& shortcut, void (TForm1::*handler)());
   void ShowToggle(const char* text, bool on);
-  void DeriveTargetIntoEdit5(bool overwriteStep);
+  void DeriveTargetIntoEdit5(bool overwriteStep, bool paintRed = true);
+  void RefreshSourceReportingFailure();
+  void CopyHidingWindow(const std::string& from, const std::string& to);
+  void OfferToDelete(TextField* field);
 };
 
 // The program's one window, once created.

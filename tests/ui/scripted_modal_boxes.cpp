@@ -19,4 +19,13 @@ std::optional<QString> ScriptedModalBoxes::PromptText(const QString& title, cons
   return answer;
 }
 
+bool ScriptedModalBoxes::ChooseFileToOpen(FileDialog& dialog) {
+  shown << "open: " + dialog.Title + " | " + dialog.FileName;
+  if (fileAnswers.empty()) return false;
+  const QString answer = fileAnswers.takeFirst();
+  if (answer.isNull()) return false;
+  dialog.FileName = answer;
+  return true;
+}
+
 }  // namespace glitchmill::ui::testing

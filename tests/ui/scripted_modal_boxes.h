@@ -26,6 +26,8 @@ class ScriptedModalBoxes : public ModalBoxes {
   std::optional<QString> PromptText(const QString& title, const QString& prompt,
                                     const QString& defaultText) override;
   void ShowFailureReport(const QString& message) override { shown << "failure: " + message; }
+  // Recorded as "open: {title} | {name it starts from}"; answered from fileAnswers.
+  bool ChooseFileToOpen(FileDialog& dialog) override;
 
   QStringList shown;
   // Runs while an information box is up, to look at the window at that moment.
@@ -33,6 +35,7 @@ class ScriptedModalBoxes : public ModalBoxes {
   std::deque<bool> confirmations;
   // A null QString answers Cancel.
   QStringList promptAnswers;
+  QStringList fileAnswers;
 
  private:
   ModalBoxes* previous_;
