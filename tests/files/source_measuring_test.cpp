@@ -20,7 +20,7 @@ TEST(MeasureSourceLastAddressTest, GivesSizeMinusOneNeverBelowZero) {
   const std::size_t before = testing::OpenFileCount();
   for (const auto& [size, last] :
        {std::pair<std::size_t, std::int64_t>{0, 0}, {1, 0}, {256, 255}}) {
-    const std::string path = folder.File("f" + std::to_string(size));
+    const std::string path = folder.File(std::to_string(size) + ".bin");
     testing::WriteBytes(path, std::vector<std::uint8_t>(size, 7));
     EXPECT_EQ(MeasureSourceLastAddress(path), last) << size;
   }
