@@ -6,11 +6,12 @@ namespace glitchmill::ui {
 
 SelectionListView::SelectionListView(QWidget* parent) : QListView(parent) {}
 
-void SelectionListView::setModel(QAbstractItemModel* model) {
-  QListView::setModel(model);
-  if (selectionModel() != nullptr) {
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &SelectionListView::OnSelectionChanged);
+void SelectionListView::setSelectionModel(QItemSelectionModel* selectionModel) {
+  QListView::setSelectionModel(selectionModel);
+  // Also called by setModel, with the selection model it makes.
+  if (selectionModel != nullptr) {
+    connect(selectionModel, &QItemSelectionModel::selectionChanged, this,
+            &SelectionListView::OnSelectionChanged, Qt::UniqueConnection);
   }
 }
 

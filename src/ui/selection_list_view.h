@@ -12,7 +12,7 @@ class SelectionListView : public QListView {
 
  public:
   explicit SelectionListView(QWidget* parent = nullptr);
-  void setModel(QAbstractItemModel* model) override;
+  void setSelectionModel(QItemSelectionModel* selectionModel) override;
 
  signals:
   void userSelectionChanged();

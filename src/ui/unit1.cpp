@@ -16,6 +16,7 @@
 #include "platform/file_operations.h"
 #include "ui/app_icon.h"
 #include "ui/application_texts.h"
+#include "ui/combination_table_model.h"
 #include "ui/control_events.h"
 #include "ui/handler_guard.h"
 #include "ui/hex_field.h"
@@ -234,6 +235,15 @@ void TForm1::BuildControls() {
   SpinEdit2->setValue(255);
   SpinEdit2->hide();
 
+  Combos = new CombinationTableModel(Unit1().Combos, this);
+  int column = 0;
+  for (SelectionListView* list : {ListBox1, ListBox2, ListBox3}) {
+    list->setModel(Combos);
+    list->setModelColumn(column++);
+    list->setSelectionModel(Combos->Selection());
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  }
+
   Edit1->setReadOnly(true);
   Edit9->setReadOnly(true);
   Edit10->setAlignment(Qt::AlignRight);
@@ -258,6 +268,22 @@ void TForm1::BindEvents() {
   connect(Button21, &QPushButton::clicked, this, Guard(this, &TForm1::Button12Click));
   connect(Edit1, &TextField::doubleClicked, this, Guard(this, &TForm1::Edit1DblClick));
   connect(Edit5, &TextField::doubleClicked, this, Guard(this, &TForm1::Edit5DblClick));
+  connect(Control<QPushButton>("Button5"), &QPushButton::clicked, this,
+          Guard(this, &TForm1::Button5Click));
+  connect(Control<QPushButton>("Button6"), &QPushButton::clicked, this,
+          Guard(this, &TForm1::Button6Click));
+  connect(Control<QPushButton>("Button7"), &QPushButton::clicked, this,
+          Guard(this, &TForm1::Button7Click));
+  connect(Control<QPushButton>("Button14"), &QPushButton::clicked, this,
+          Guard(this, &TForm1::Button14Click));
+  connect(Control<QPushButton>("Button15"), &QPushButton::clicked, this,
+          Guard(this, &TForm1::Button15Click));
+  connect(ListBox1, &SelectionListView::userSelectionChanged, this,
+          Guard(this, &TForm1::ListBox1Click));
+  connect(ListBox2, &SelectionListView::userSelectionChanged, this,
+          Guard(this, &TForm1::ListBox2Click));
+  connect(ListBox3, &SelectionListView::userSelectionChanged, this,
+          Guard(this, &TForm1::ListBox3Click));
   OnCheckBoxClick(CheckBox4, Guard(this, &TForm1::CheckBox4Click));
   OnCheckBoxClick(CheckBox6, Guard(this, &TForm1::CheckBox6Click));
   connect(Button13, &QPushButton::clicked, this, Guard(this, &TForm1::Button13Click));
@@ -455,6 +481,43 @@ void TForm1::OfferToDelete(TextField* field) {
 }
 
 void TForm1::Edit1DblClick() { OfferToDelete(Edit1); }
+
+void TForm1::Button5Click() {
+  Combos->BeginUpdate();
+  try {
+    for (HexField* field : {Edit6, Edit7, Edit8}) ParseHex(field->text().toStdString());
+  } catch (const Failure&) {
+    Combos->EndUpdate();
+    Boxes().ShowInformation(kIncorrectHexExpression);
+    return;
+  }
+  for (HexField* field : {Edit6, Edit7, Edit8}) {
+    while (field->text().size() < field->Digits()) field->setText("0" + field->text());
+  }
+  Combos->AppendTyped(Edit6->text(), Edit7->text(), Edit8->text());
+  if (Unit1().InputAutoSwitch) Edit6->setFocus(Qt::OtherFocusReason);
+  Combos->EndUpdate();
+}
+
+void TForm1::Button6Click() {
+  Combos->BeginUpdate();
+  Combos->RemoveSelected();
+  Combos->EndUpdate();
+}
+
+void TForm1::Button7Click() { Combos->Clear(); }
+
+void TForm1::Button14Click() { Combos->SetAllSelected(true); }
+
+void TForm1::Button15Click() { Combos->SetAllSelected(false); }
+
+// The three columns share one selection of whole rows, so a column's selection is already
+// everyone's; the list's own flags follow it.
+void TForm1::ListBox1Click() { Combos->TakeSelectionFromView(); }
+
+void TForm1::ListBox2Click() { Combos->TakeSelectionFromView(); }
+
+void TForm1::ListBox3Click() { Combos->TakeSelectionFromView(); }
 
 void TForm1::Edit5DblClick() { OfferToDelete(Edit5); }
 

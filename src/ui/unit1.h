@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "combos/combination_list.h"
 #include "engine/corruption_settings.h"
 #include "engine/session_state.h"
 #include "ui/modal_boxes.h"
@@ -14,6 +15,7 @@
 namespace glitchmill::ui {
 
 class DoubleClickLabel;
+class CombinationTableModel;
 class HexField;
 class NumericField;
 class SelectionListView;
@@ -24,6 +26,7 @@ class TextField;
 // toggles. One instance for the life of the program.
 struct Unit1State {
   SessionState Session;
+  CombinationList Combos;
   bool InputAutoSwitch = false;
 };
 Unit1State& Unit1();
@@ -52,6 +55,14 @@ class TForm1 : public QWidget {
   void Button12Click();
   void Edit1DblClick();
   void Edit5DblClick();
+  void Button5Click();
+  void Button6Click();
+  void Button7Click();
+  void Button14Click();
+  void Button15Click();
+  void ListBox1Click();
+  void ListBox2Click();
+  void ListBox3Click();
   void Edit12Change();
   void RadioButton10DblClick();
   void RadioButton11DblClick();
@@ -122,6 +133,8 @@ class TForm1 : public QWidget {
   SelectionListView* ListBox2;
   SelectionListView* ListBox3;
   QTimer* Timer1;
+  // The three columns' rows, shared by ListBox1, ListBox2 and ListBox3.
+  CombinationTableModel* Combos;
   FileDialog OpenDialog1;
   QAction* Action1;
   QAction* Action2;

@@ -1,5 +1,6 @@
 #include "ui/window_outward_operations.h"
 
+#include "ui/combination_table_model.h"
 #include "ui/modal_boxes.h"
 #include "ui/numeric_field.h"
 #include "ui/text_field.h"
@@ -15,6 +16,16 @@ void WindowOutwardOperations::ShowMainWindow() {
   form_.show();
   form_.raise();
   form_.activateWindow();
+}
+
+void WindowOutwardOperations::BeginListUpdate() { form_.Combos->BeginUpdate(); }
+
+void WindowOutwardOperations::EndListUpdate() { form_.Combos->EndUpdate(); }
+
+void WindowOutwardOperations::ClearCombinations() { form_.Combos->Clear(); }
+
+void WindowOutwardOperations::AddCombination(const Combination& combination) {
+  form_.Combos->Append(combination);
 }
 
 std::int32_t WindowOutwardOperations::ShowCount(std::int32_t count) {

@@ -14,11 +14,10 @@ class WindowOutwardOperations : public OutwardOperations {
   void HideMainWindow() override;
   bool IsMainWindowHidden() const override;
   void ShowMainWindow() override;
-  // The combination list arrives with its own model; until then rows go nowhere.
-  void BeginListUpdate() override {}
-  void EndListUpdate() override {}
-  void ClearCombinations() override {}
-  void AddCombination(const Combination&) override {}
+  void BeginListUpdate() override;
+  void EndListUpdate() override;
+  void ClearCombinations() override;
+  void AddCombination(const Combination& combination) override;
   std::int32_t ShowCount(std::int32_t count) override;
   void MarkPathsCompleted(bool includeTarget) override;
   void DrawNewTargetName() override;
