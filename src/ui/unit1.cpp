@@ -1,8 +1,10 @@
 #include "ui/unit1.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QScrollBar>
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -242,7 +244,11 @@ void TForm1::BuildControls() {
     list->setModelColumn(column++);
     list->setSelectionModel(Combos->Selection());
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   }
+  // As on Windows, Enter presses the button that has the focus.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
 
   Edit1->setReadOnly(true);
   Edit9->setReadOnly(true);
@@ -284,6 +290,17 @@ void TForm1::BindEvents() {
           Guard(this, &TForm1::ListBox2Click));
   connect(ListBox3, &SelectionListView::userSelectionChanged, this,
           Guard(this, &TForm1::ListBox3Click));
+  OnDoubleClick(ListBox1->viewport(), Guard(this, &TForm1::ListBox1DblClick));
+  OnDoubleClick(ListBox2->viewport(), Guard(this, &TForm1::ListBox2DblClick));
+  OnDoubleClick(ListBox3->viewport(), Guard(this, &TForm1::ListBox3DblClick));
+  connect(Edit6, &QLineEdit::textChanged, this, Guard(this, &TForm1::Edit6Change));
+  connect(Edit7, &QLineEdit::textChanged, this, Guard(this, &TForm1::Edit7Change));
+  connect(Edit8, &QLineEdit::textChanged, this, Guard(this, &TForm1::Edit8Change));
+  connect(Timer1, &QTimer::timeout, this, Guard(this, &TForm1::Timer1Timer));
+  if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+            Guard(this, &TForm1::ApplicationEvents1Idle));
+  }
   OnCheckBoxClick(CheckBox4, Guard(this, &TForm1::CheckBox4Click));
   OnCheckBoxClick(CheckBox6, Guard(this, &TForm1::CheckBox6Click));
   connect(Button13, &QPushButton::clicked, this, Guard(this, &TForm1::Button13Click));
@@ -316,6 +333,14 @@ void TForm1::mouseDoubleClickEvent(QMouseEvent* event) {
   // Group boxes keep their double-clicks, so only the window's own background gets here.
   event->accept();
   RunGuarded([this] { FormDblClick(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // A closed window is not one that an operation hid: the timer and the idle handler must not
+  // bring it back while the program ends.
+  Timer1->stop();
+  if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->disconnect(this);
+  QWidget::closeEvent(event);
 }
 
 void TForm1::PaintPath(QWidget* field, bool completed) {
@@ -518,6 +543,84 @@ void TForm1::ListBox1Click() { Combos->TakeSelectionFromView(); }
 void TForm1::ListBox2Click() { Combos->TakeSelectionFromView(); }
 
 void TForm1::ListBox3Click() { Combos->TakeSelectionFromView(); }
+
+void TForm1::EditSelectedCell(CombinationColumn column, const char* title, const char* prompt,
+                              int digits) {
+  // The first click of the double-click has already made the row under the mouse the only
+  // selected one, in the common case.
+  CombinationList& list = Unit1().Combos;
+  if (list.SelectedCount() != 1) return;
+  std::size_t row = 0;
+  while (!list.IsSelected(row)) ++row;
+  const auto answer =
+      Boxes().PromptText(title, prompt, QString::fromStdString(list.CellText(row, column)));
+  if (!answer || answer->size() > digits) return;
+  const QString padded = QString(digits - answer->size(), '0') + *answer;
+  for (QChar c : padded) {
+    if (c.unicode() >= 0x80 || !IsHexDigit(static_cast<char>(c.unicode()))) return;
+  }
+  Combos->SetCellText(static_cast<int>(row), column, padded);
+}
+
+void TForm1::ListBox1DblClick() {
+  EditSelectedCell(CombinationColumn::Old, "Modify Old Value...", "Change \"Old\" Value To:", 2);
+}
+
+void TForm1::ListBox2DblClick() {
+  EditSelectedCell(CombinationColumn::New, "Modify New Value...", "Change \"New\" Value To:", 2);
+}
+
+void TForm1::ListBox3DblClick() {
+  EditSelectedCell(CombinationColumn::Address, "Modify Address...",
+                   "Change \"Address\" Value To:", 8);
+}
+
+void TForm1::Edit6Change() {
+  if (!Unit1().InputAutoSwitch || Edit6->text().size() != 2) return;
+  Edit7->selectAll();
+  Edit7->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::Edit7Change() {
+  if (!Unit1().InputAutoSwitch || Edit7->text().size() != 2) return;
+  Edit8->selectAll();
+  Edit8->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::Edit8Change() {
+  if (!Unit1().InputAutoSwitch || Edit8->text().size() != 8) return;
+  Control<QPushButton>("Button5")->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::AlignColumnsAndShowWindow() {
+  // In per-row scrolling the scroll bar's value is the top row.
+  const auto top = [](SelectionListView* list) { return list->verticalScrollBar()->value(); };
+  const auto setTop = [](SelectionListView* list, int row) {
+    list->verticalScrollBar()->setValue(row);
+  };
+  if (top(ListBox1) != top(ListBox2) && top(ListBox3) != top(ListBox1)) {
+    setTop(ListBox2, top(ListBox1));
+    setTop(ListBox3, top(ListBox1));
+  }
+  if (top(ListBox2) != top(ListBox1) && top(ListBox3) != top(ListBox2)) {
+    setTop(ListBox1, top(ListBox2));
+    setTop(ListBox3, top(ListBox2));
+  }
+  if (top(ListBox3) != top(ListBox2) && top(ListBox3) != top(ListBox1)) {
+    setTop(ListBox1, top(ListBox3));
+    setTop(ListBox2, top(ListBox3));
+  }
+  // Brings back a window that an operation left hidden.
+  if (isHidden()) {
+    show();
+    raise();
+    activateWindow();
+  }
+}
+
+void TForm1::Timer1Timer() { AlignColumnsAndShowWindow(); }
+
+void TForm1::ApplicationEvents1Idle() { AlignColumnsAndShowWindow(); }
 
 void TForm1::Edit5DblClick() { OfferToDelete(Edit5); }
 

@@ -63,6 +63,14 @@ class TForm1 : public QWidget {
   void ListBox1Click();
   void ListBox2Click();
   void ListBox3Click();
+  void ListBox1DblClick();
+  void ListBox2DblClick();
+  void ListBox3DblClick();
+  void Edit6Change();
+  void Edit7Change();
+  void Edit8Change();
+  void Timer1Timer();
+  void ApplicationEvents1Idle();
   void Edit12Change();
   void RadioButton10DblClick();
   void RadioButton11DblClick();
@@ -143,6 +151,7 @@ class TForm1 : public QWidget {
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildControls();
@@ -155,6 +164,9 @@ class TForm1 : public QWidget {
   void RefreshSourceReportingFailure();
   void CopyHidingWindow(const std::string& from, const std::string& to);
   void OfferToDelete(TextField* field);
+  void EditSelectedCell(CombinationColumn column, const char* title, const char* prompt,
+                        int digits);
+  void AlignColumnsAndShowWindow();
 };
 
 // The program's one window, once created.

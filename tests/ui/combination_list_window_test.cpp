@@ -1,3 +1,7 @@
+#include <QEventLoop>
+#include <QScrollBar>
+#include <QTimer>
+
 #include "support/temporary_folder.h"
 #include "ui/combination_table_model.h"
 #include "ui/hex_field.h"
@@ -115,6 +119,90 @@ TEST_F(CombinationListWindowTest, SelectAllDeselectAllAndClear) {
   QTest::mouseClick(Button("Button7"), Qt::LeftButton);
   EXPECT_TRUE(Shown().isEmpty());
   EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+}  // namespace
+}  // namespace glitchmill::ui
+
+namespace glitchmill::ui {
+namespace {
+
+// Runs a real event loop for a moment, so that the idle notification fires.
+void RunEventLoopFor(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+TEST_F(CombinationListWindowTest, DoubleClickingAColumnEditsTheOneSelectedCell) {
+  AddTyped("01", "02", "00000003");
+  AddTyped("04", "05", "00000006");
+  struct Case {
+    SelectionListView* list;
+    const char* answer;
+    const char* row;  // row 1 afterwards
+  };
+  const Case cases[] = {
+      {form->ListBox3, "1", "04 05 00000001"},  {form->ListBox3, "123456789", "04 05 00000001"},
+      {form->ListBox3, " 1", "04 05 00000001"}, {form->ListBox3, "", "04 05 00000000"},
+      {form->ListBox1, "ab", "ab 05 00000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    boxes.shown.clear();
+    boxes.promptAnswers = {QString(c.answer)};
+    const QRect cell = c.list->visualRect(c.list->model()->index(1, c.list->modelColumn()));
+    DoubleClick(c.list->viewport(), cell.center());
+    EXPECT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(Shown().at(1), QString(c.row) + "*");
+  }
+  EXPECT_TRUE(
+      boxes.shown.at(0).startsWith("prompt: Modify Old Value... | Change \"Old\" Value To: | "));
+
+  // Two rows selected: no prompt.
+  ClickRow(form->ListBox1, 0, Qt::ControlModifier);
+  boxes.shown.clear();
+  QTest::mouseDClick(form->ListBox2->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                     form->ListBox2->visualRect(form->ListBox2->model()->index(0, 1)).center());
+  EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+TEST_F(CombinationListWindowTest, AutoSwitchWalksTheFocusThroughAFullCombination) {
+  QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(Unit1().InputAutoSwitch);
+  Focus(form->Edit6);
+  QTest::keyClicks(form->Edit6, "12");
+  EXPECT_TRUE(form->Edit7->hasFocus());
+  EXPECT_EQ(form->Edit7->selectedText(), "FF");
+  QTest::keyClicks(form->Edit7, "34");
+  EXPECT_TRUE(form->Edit8->hasFocus());
+  QTest::keyClicks(form->Edit8, "00000abc");
+  EXPECT_TRUE(Button("Button5")->hasFocus());
+  QTest::keyClick(Button("Button5"), Qt::Key_Return);
+  EXPECT_EQ(Shown(), QStringList{"12 34 00000abc"});
+  EXPECT_TRUE(form->Edit6->hasFocus());
+  EXPECT_EQ(form->Edit6->selectedText(), "12");
+}
+
+TEST_F(CombinationListWindowTest, TheColumnsLineUpWhenTheProgramIsIdleAndTheWindowComesBack) {
+  for (int i = 0; i < 60; ++i) Unit1().Combos.Append({0, 0, static_cast<std::uint32_t>(i)});
+  form->Combos->BeginUpdate();
+  form->Combos->EndUpdate();
+  QApplication::processEvents();  // lays the columns out for their new rows
+  form->ListBox2->verticalScrollBar()->setValue(3);
+  ASSERT_EQ(form->ListBox2->verticalScrollBar()->value(), 3);
+  RunEventLoopFor(50);
+  EXPECT_EQ(form->ListBox1->verticalScrollBar()->value(), 3);
+  EXPECT_EQ(form->ListBox3->verticalScrollBar()->value(), 3);
+  EXPECT_EQ(form->ListBox1->indexAt(QPoint(0, 0)).row(), 3);
+
+  form->hide();
+  RunEventLoopFor(50);
+  EXPECT_FALSE(form->isHidden());
+
+  form->close();
+  RunEventLoopFor(50);
+  EXPECT_TRUE(form->isHidden());
 }
 
 }  // namespace
