@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "combos/combination_batch.h"
 #include "common/failure.h"
 #include "engine/corruption_run.h"
 #include "files/source_measuring.h"
@@ -290,6 +291,14 @@ void TForm1::BindEvents() {
           Guard(this, &TForm1::ListBox2Click));
   connect(ListBox3, &SelectionListView::userSelectionChanged, this,
           Guard(this, &TForm1::ListBox3Click));
+  connect(Control<QPushButton>("Button8"), &QPushButton::clicked, this,
+          Guard(this, &TForm1::Button8Click));
+  connect(Control<QPushButton>("Button9"), &QPushButton::clicked, this,
+          Guard(this, &TForm1::Button9Click));
+  connect(Control<QPushButton>("Button16"), &QPushButton::clicked, this,
+          Guard(this, &TForm1::Button16Click));
+  connect(Control<QPushButton>("Button17"), &QPushButton::clicked, this,
+          Guard(this, &TForm1::Button17Click));
   OnDoubleClick(ListBox1->viewport(), Guard(this, &TForm1::ListBox1DblClick));
   OnDoubleClick(ListBox2->viewport(), Guard(this, &TForm1::ListBox2DblClick));
   OnDoubleClick(ListBox3->viewport(), Guard(this, &TForm1::ListBox3DblClick));
@@ -616,6 +625,31 @@ void TForm1::AlignColumnsAndShowWindow() {
     raise();
     activateWindow();
   }
+}
+
+// The batch forces a copy of the window's settings for its runs, so the window keeps showing
+// the user's own settings throughout, and keeps them even when the batch fails.
+void TForm1::RunBatch(bool apply) {
+  CombinationBatch batch;
+  batch.Direction = apply ? BatchDirection::Apply : BatchDirection::Revert;
+  batch.NotifyMismatch = Control<QCheckBox>("CheckBox5")->isChecked();
+  batch.Settings = ReadCorruptionSettings();
+  WindowOutwardOperations outward(*this);
+  RunCombinationBatch(Unit1().Combos, batch, Unit1().Session, outward);
+}
+
+void TForm1::Button8Click() { RunBatch(true); }
+
+void TForm1::Button9Click() { RunBatch(false); }
+
+void TForm1::Button16Click() {
+  Button14Click();
+  Button8Click();
+}
+
+void TForm1::Button17Click() {
+  Button14Click();
+  Button9Click();
 }
 
 void TForm1::Timer1Timer() { AlignColumnsAndShowWindow(); }

@@ -69,6 +69,10 @@ class TForm1 : public QWidget {
   void Edit6Change();
   void Edit7Change();
   void Edit8Change();
+  void Button8Click();
+  void Button9Click();
+  void Button16Click();
+  void Button17Click();
   void Timer1Timer();
   void ApplicationEvents1Idle();
   void Edit12Change();
@@ -167,6 +171,7 @@ class TForm1 : public QWidget {
   void EditSelectedCell(CombinationColumn column, const char* title, const char* prompt,
                         int digits);
   void AlignColumnsAndShowWindow();
+  void RunBatch(bool apply);
 };
 
 // The program's one window, once created.

@@ -207,3 +207,38 @@ TEST_F(CombinationListWindowTest, TheColumnsLineUpWhenTheProgramIsIdleAndTheWind
 
 }  // namespace
 }  // namespace glitchmill::ui
+
+namespace glitchmill::ui {
+namespace {
+
+TEST_F(CombinationListWindowTest, ApplyAllReproducesARecordedRunAndLeavesTheSettingsAsTheyWere) {
+  glitchmill::testing::TemporaryFolder folder;
+  const std::string source = folder.File("song.mp3");
+  glitchmill::testing::WriteBytes(source, CountingBytes(4096));
+  Unit1().Session.SourcePath = source;
+  Unit1().Session.TargetPath = folder.File("target.mp3");
+  form->SpinEdit1->setValue(300);
+  QTest::mouseClick(form->Button2, Qt::LeftButton);  // random bytes at random addresses
+  const auto corrupted = glitchmill::testing::ReadBytes(Unit1().Session.TargetPath);
+  ASSERT_GT(Unit1().Combos.RowCount(), 0u);
+
+  glitchmill::testing::WriteBytes(Unit1().Session.TargetPath, {1, 2, 3});
+  form->Edit2->setText("0000ABCD");
+  QTest::mouseClick(form->findChild<QCheckBox*>("CheckBox5"), Qt::LeftButton);
+  QTest::mouseClick(Button("Button16"), Qt::LeftButton);
+  EXPECT_EQ(glitchmill::testing::ReadBytes(Unit1().Session.TargetPath), corrupted);
+  EXPECT_EQ(Unit1().Combos.SelectedCount(), Unit1().Combos.RowCount());
+  // Replayed in order from a fresh copy, every row finds the byte its run found.
+  EXPECT_TRUE(boxes.shown.filter("info:").isEmpty());
+
+  EXPECT_TRUE(form->RadioButton1->isChecked());
+  EXPECT_TRUE(form->RadioButton6->isChecked());
+  EXPECT_TRUE(form->RadioButton9->isChecked());
+  EXPECT_EQ(form->SpinEdit1->value(), 300);
+  EXPECT_EQ(form->Edit2->text(), "0000ABCD");
+  EXPECT_EQ(form->Edit12->text(), "FF");
+  EXPECT_FALSE(Unit1().Session.BatchMode);
+}
+
+}  // namespace
+}  // namespace glitchmill::ui
