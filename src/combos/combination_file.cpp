@@ -1,6 +1,11 @@
 #include "combos/combination_file.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
+
+#include "platform/io_failure.h"
+#include "platform/path_parts.h"
 
 namespace glitchmill {
 
@@ -19,6 +24,74 @@ CombinationRecord EncodeCombinationRecord(std::uint8_t old, std::uint8_t value,
 
 void CombinationFileWriter::Write(const CombinationRecord& record) {
   file_.Append(std::string_view(reinterpret_cast<const char*>(record.data()), record.size()));
+}
+
+Combination DecodeCombinationRecord(const CombinationRecord& record) {
+  const std::uint32_t address = record[4] | (record[5] << 8) | (record[6] << 16) |
+                                (static_cast<std::uint32_t>(record[7]) << 24);
+  return {record[0], record[1], address};
+}
+
+void CombinationFileReader::Open(const std::string& path) {
+  Release();
+  const native::FileHandle handle = native::OpenExistingForReading(path);
+  try {
+    size_ = native::FileSize(handle, path);
+  } catch (...) {
+    native::CloseFile(handle);
+    throw;
+  }
+  handle_ = handle;
+  path_ = path;
+  position_ = 0;
+  buffered_ = consumed_ = 0;
+  buffer_.resize(std::size_t{1} << 16);
+}
+
+Combination CombinationFileReader::Read() {
+  if (handle_ == native::kNoFile) throw FileNotOpen();
+  CombinationRecord record{};
+  std::size_t filled = 0;
+  while (filled < record.size()) {
+    if (consumed_ == buffered_) {
+      const std::int64_t offset = position_ * static_cast<std::int64_t>(kCombinationRecordSize) +
+                                  static_cast<std::int64_t>(filled);
+      buffered_ = native::ReadAt(handle_, buffer_.data(), buffer_.size(), offset, path_);
+      consumed_ = 0;
+      if (buffered_ == 0) throw ReadBeyondEndOfFile(path_);
+    }
+    const std::size_t take = std::min(record.size() - filled, buffered_ - consumed_);
+    std::memcpy(record.data() + filled, buffer_.data() + consumed_, take);
+    consumed_ += take;
+    filled += take;
+  }
+  ++position_;
+  return DecodeCombinationRecord(record);
+}
+
+void CombinationFileReader::Close() {
+  if (handle_ == native::kNoFile) throw FileNotOpen();
+  Release();
+}
+
+void CombinationFileReader::Release() noexcept {
+  if (handle_ == native::kNoFile) return;
+  native::CloseFile(handle_);
+  handle_ = native::kNoFile;
+  buffer_.clear();
+  buffer_.shrink_to_fit();
+}
+
+std::string WithComboExtension(std::string_view path) {
+  std::string name(path);
+  if (ExtensionPart(path) != ".cmb") name += ".cmb";
+  return name;
+}
+
+std::string FitComboExtension(std::string_view fileName, bool comboFilter) {
+  const std::string extension = ExtensionPart(fileName);
+  std::string stem(fileName.substr(0, fileName.size() - extension.size()));
+  return comboFilter ? stem + ".cmb" : stem;
 }
 
 }  // namespace glitchmill

@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <ranges>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/combination.h"
 #include "platform/append_only_file.h"
+#include "platform/native_io.h"
 
 namespace glitchmill {
 
@@ -37,6 +40,47 @@ class CombinationFileWriter {
  private:
   AppendOnlyFile file_;
 };
+
+// One record as read back: the address's 32 bits as they were stored.
+Combination DecodeCombinationRecord(const CombinationRecord& record);
+
+// Reads a combination file record by record, through a buffer. Opens for reading only, so a
+// read-only file loads. Failures name the file (kind "EInOutError").
+class CombinationFileReader {
+ public:
+  CombinationFileReader() = default;
+  ~CombinationFileReader() { Release(); }
+  CombinationFileReader(const CombinationFileReader&) = delete;
+  CombinationFileReader& operator=(const CombinationFileReader&) = delete;
+
+  void Open(const std::string& path);
+  // Whole records in the file; bytes after the last whole record are never read.
+  std::int64_t RecordCount() const {
+    return size_ / static_cast<std::int64_t>(kCombinationRecordSize);
+  }
+  std::int64_t Position() const { return position_; }
+  // The next record; "Read beyond end of file" when fewer than eight bytes are left.
+  Combination Read();
+  // "File not open" when it is not open.
+  void Close();
+  void Release() noexcept;
+
+ private:
+  native::FileHandle handle_ = native::kNoFile;
+  std::string path_;
+  std::int64_t size_ = 0;
+  std::int64_t position_ = 0;  // in records
+  std::vector<std::uint8_t> buffer_;
+  std::size_t buffered_ = 0;  // bytes in buffer_
+  std::size_t consumed_ = 0;  // bytes of buffer_ already read
+};
+
+// The name a save under the combo filter writes: `path` with ".cmb" appended unless its
+// extension is exactly ".cmb" (combos.CMB becomes combos.CMB.cmb).
+std::string WithComboExtension(std::string_view path);
+// The file-name box of the save dialog fitted to the chosen filter: the extension replaced by
+// ".cmb" (added when there is none) under the combo filter, removed under any other.
+std::string FitComboExtension(std::string_view fileName, bool comboFilter);
 
 // Creates `path` and writes one record per combination of `rows`, in order.
 template <std::ranges::input_range Rows>

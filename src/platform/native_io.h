@@ -14,6 +14,7 @@ using FileHandle = std::intptr_t;
 inline constexpr FileHandle kNoFile = -1;
 
 FileHandle OpenExistingForReadWrite(const std::string& path);
+FileHandle OpenExistingForReading(const std::string& path);
 // Creates the file or empties an existing one, open for writing.
 FileHandle CreateEmpty(const std::string& path);
 FileHandle OpenForAppend(const std::string& path);

@@ -5,6 +5,9 @@
 #include "common/failure.h"
 #include "support/open_files.h"
 #include "support/temporary_folder.h"
+#include "support/unprivileged_child.h"
+
+#include <sys/stat.h>
 
 namespace glitchmill {
 namespace {
@@ -42,6 +45,86 @@ TEST(WriteCombinationFileTest, AFileThatCannotBeCreatedIsNamed) {
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.Message(), "Cannot create file \"" + path + "\". No such file or directory");
   }
+}
+
+// Every record of the file, or the failure that stopped the reading.
+std::string ReadAll(const std::string& path, std::vector<Combination>& records) {
+  CombinationFileReader reader;
+  try {
+    reader.Open(path);
+    do {
+      records.push_back(reader.Read());
+    } while (reader.Position() < reader.RecordCount());
+    reader.Close();
+  } catch (const Failure& failure) {
+    return failure.Message();
+  }
+  return "";
+}
+
+TEST(CombinationFileReaderTest, ReadsBackWhatWasWrittenAndIgnoresAPartialLastRecord) {
+  testing::TemporaryFolder folder;
+  const std::string path = folder.File("run.cmb");
+  std::vector<Combination> written;
+  for (std::uint32_t i = 0; i < 20000; ++i) {
+    written.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 7), i * 4099});
+  }
+  written.push_back({0, 0, 0xFFFFFFFF});
+  WriteCombinationFile(path, written);
+  std::vector<Combination> read;
+  EXPECT_EQ(ReadAll(path, read), "");
+  EXPECT_EQ(read, written);
+
+  Bytes bytes = testing::ReadBytes(path);
+  bytes.resize(20);
+  testing::WriteBytes(path, bytes);
+  read.clear();
+  EXPECT_EQ(ReadAll(path, read), "");
+  EXPECT_EQ(read.size(), 2u);
+}
+
+TEST(CombinationFileReaderTest, ShortMissingAndFolderFilesFailWithTheirMessages) {
+  testing::TemporaryFolder folder;
+  const std::string path = folder.File("short.cmb");
+  const std::size_t before = testing::OpenFileCount();
+  for (std::size_t size : {0, 5}) {
+    testing::WriteBytes(path, Bytes(size, 1));
+    std::vector<Combination> read;
+    EXPECT_EQ(ReadAll(path, read), "Read beyond end of file \"" + path + "\"");
+    EXPECT_TRUE(read.empty());
+  }
+  std::vector<Combination> read;
+  EXPECT_EQ(ReadAll(folder.File("missing.cmb"), read),
+            "Cannot open file \"" + folder.File("missing.cmb") + "\". No such file or directory");
+  EXPECT_EQ(ReadAll(folder.Path().string(), read),
+            "Cannot open file \"" + folder.Path().string() + "\". Is a directory");
+  EXPECT_EQ(testing::OpenFileCount(), before);
+}
+
+TEST(CombinationFileReaderTest, AReadOnlyFileLoads) {
+  testing::TemporaryFolder folder;
+  const std::string path = folder.File("read-only.cmb");
+  WriteCombinationFile(path, std::vector<Combination>{{1, 2, 3}});
+  ::chmod(path.c_str(), 0444);
+  const std::string problem = testing::RunUnprivileged([&]() -> std::string {
+    std::vector<Combination> read;
+    const std::string failure = ReadAll(path, read);
+    if (!failure.empty()) return failure;
+    return read == std::vector<Combination>{{1, 2, 3}} ? "" : "wrong records";
+  });
+  EXPECT_EQ(problem, "");
+}
+
+TEST(ComboExtensionTest, SavingAndFittingTheDialogsName) {
+  EXPECT_EQ(WithComboExtension("/d/run1"), "/d/run1.cmb");
+  EXPECT_EQ(WithComboExtension("/d/run1.cmb"), "/d/run1.cmb");
+  EXPECT_EQ(WithComboExtension("/d/run1.CMB"), "/d/run1.CMB.cmb");
+  EXPECT_EQ(WithComboExtension("/d/combos.txt"), "/d/combos.txt.cmb");
+  EXPECT_EQ(FitComboExtension("", true), ".cmb");
+  EXPECT_EQ(FitComboExtension("combos.txt", true), "combos.cmb");
+  EXPECT_EQ(FitComboExtension("test.bin", false), "test");
+  EXPECT_EQ(FitComboExtension("test", true), "test.cmb");
+  EXPECT_EQ(FitComboExtension("test", false), "test");
 }
 
 }  // namespace

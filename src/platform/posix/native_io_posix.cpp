@@ -36,6 +36,17 @@ FileHandle OpenExistingForReadWrite(const std::string& path) {
   return OpenOrThrowOpenFailure(path, O_RDWR);
 }
 
+FileHandle OpenExistingForReading(const std::string& path) {
+  const FileHandle file = OpenOrThrowOpenFailure(path, O_RDONLY);
+  struct stat status {};
+  // A folder opens for reading on POSIX; as a file of records it is no file at all.
+  if (::fstat(static_cast<int>(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+    ::close(static_cast<int>(file));
+    throw CannotOpenFile(path, std::strerror(EISDIR));
+  }
+  return file;
+}
+
 FileHandle CreateEmpty(const std::string& path) {
   const int fd = Retrying(
       [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); });
