@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 
 #include "ui/application_texts.h"
 
@@ -86,6 +87,31 @@ bool QtModalBoxes::ChooseFileToOpen(FileDialog& dialog) {
     box.selectNameFilter(dialog.Filters.at(dialog.FilterIndex));
   }
   if (!dialog.FileName.isEmpty()) box.selectFile(dialog.FileName);
+  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
+  dialog.FileName = box.selectedFiles().constFirst();
+  dialog.FilterIndex = std::max<int>(0, dialog.Filters.indexOf(box.selectedNameFilter()));
+  return true;
+}
+
+bool QtModalBoxes::ChooseFileToSave(FileDialog& dialog,
+                                    const std::function<QString(const QString&, int)>& fitName) {
+  QFileDialog box(Owner(), dialog.Title);
+  // Qt's own dialog on every system: only it lets the program reach the file-name box.
+  box.setOption(QFileDialog::DontUseNativeDialog);
+  box.setAcceptMode(QFileDialog::AcceptSave);
+  box.setNameFilters(dialog.Filters);
+  if (dialog.FilterIndex >= 0 && dialog.FilterIndex < dialog.Filters.size()) {
+    box.selectNameFilter(dialog.Filters.at(dialog.FilterIndex));
+  }
+  if (!dialog.FileName.isEmpty()) box.selectFile(dialog.FileName);
+  const auto fit = [&box, &dialog, &fitName] {
+    auto* nameBox = box.findChild<QLineEdit*>("fileNameEdit");
+    if (nameBox == nullptr) return;
+    const int filter = static_cast<int>(dialog.Filters.indexOf(box.selectedNameFilter()));
+    nameBox->setText(fitName(nameBox->text(), filter));
+  };
+  QObject::connect(&box, &QFileDialog::filterSelected, &box, fit);
+  QTimer::singleShot(0, &box, fit);
   if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
   dialog.FileName = box.selectedFiles().constFirst();
   dialog.FilterIndex = std::max<int>(0, dialog.Filters.indexOf(box.selectedNameFilter()));

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace glitchmill::ui {
@@ -37,6 +38,11 @@ class ModalBoxes {
   // Shows an open dialog; true when the user confirmed a name, which the dialog then keeps
   // (whether or not a file of that name exists).
   virtual bool ChooseFileToOpen(FileDialog& dialog) = 0;
+  // Shows a save dialog that asks before it overwrites a file. While it is open, its file-name
+  // box is refitted by `fitName`(text, filter index) when it appears and when the user chooses
+  // another filter. True when the user confirmed a name, which the dialog then keeps.
+  virtual bool ChooseFileToSave(FileDialog& dialog,
+                                const std::function<QString(const QString&, int)>& fitName) = 0;
 };
 
 // The boxes in use: Qt's own unless a test installed others.
@@ -53,6 +59,8 @@ class QtModalBoxes : public ModalBoxes {
                                     const QString& defaultText) override;
   void ShowFailureReport(const QString& message) override;
   bool ChooseFileToOpen(FileDialog& dialog) override;
+  bool ChooseFileToSave(FileDialog& dialog,
+                        const std::function<QString(const QString&, int)>& fitName) override;
 };
 
 }  // namespace glitchmill::ui

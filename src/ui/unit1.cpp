@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "combos/combination_batch.h"
+#include "combos/combination_file.h"
 #include "common/failure.h"
 #include "engine/corruption_run.h"
 #include "files/source_measuring.h"
@@ -259,6 +260,10 @@ void TForm1::BuildControls() {
 
   OpenDialog1.Title = "Select File To Corrupt...";
   OpenDialog1.Filters = {AnyFilesFilter("Any File")};
+  SaveDialog1.Title = "Select file to save combos in...";
+  SaveDialog1.Filters = {"Combo Files (*.cmb)", AnyFilesFilter("Any Files")};
+  OpenDialog3.Title = "Select combo file...";
+  OpenDialog3.Filters = SaveDialog1.Filters;
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
@@ -299,6 +304,10 @@ void TForm1::BindEvents() {
           Guard(this, &TForm1::Button16Click));
   connect(Control<QPushButton>("Button17"), &QPushButton::clicked, this,
           Guard(this, &TForm1::Button17Click));
+  connect(Control<QPushButton>("Button18"), &QPushButton::clicked, this,
+          Guard(this, &TForm1::Button18Click));
+  connect(Control<QPushButton>("Button19"), &QPushButton::clicked, this,
+          Guard(this, &TForm1::Button19Click));
   OnDoubleClick(ListBox1->viewport(), Guard(this, &TForm1::ListBox1DblClick));
   OnDoubleClick(ListBox2->viewport(), Guard(this, &TForm1::ListBox2DblClick));
   OnDoubleClick(ListBox3->viewport(), Guard(this, &TForm1::ListBox3DblClick));
@@ -650,6 +659,89 @@ void TForm1::Button16Click() {
 void TForm1::Button17Click() {
   Button14Click();
   Button9Click();
+}
+
+namespace {
+
+// Ends a bulk change of the columns however the change ends.
+class ColumnsUpdate {
+ public:
+  explicit ColumnsUpdate(CombinationTableModel& model) : model_(model) { model_.BeginUpdate(); }
+  ~ColumnsUpdate() { End(); }
+  void End() {
+    if (open_) model_.EndUpdate();
+    open_ = false;
+  }
+
+ private:
+  CombinationTableModel& model_;
+  bool open_ = true;
+};
+
+void ShowFailureThenClose(const std::function<void()>& close) {
+  Boxes().ShowInformation(QString::fromStdString(ErrorReport(CurrentExceptionAsFailure())));
+  try {
+    close();
+  } catch (...) {
+    Boxes().ShowInformation(kErrorWhenClosingFiles);
+  }
+}
+
+}  // namespace
+
+void TForm1::Button18Click() {
+  const auto fitName = [](const QString& name, int filter) {
+    return QString::fromStdString(FitComboExtension(name.toStdString(), filter == 0));
+  };
+  if (!Boxes().ChooseFileToSave(SaveDialog1, fitName)) return;
+  std::string path = SaveDialog1.FileName.toStdString();
+  if (SaveDialog1.FilterIndex == 0) {
+    const std::string extended = WithComboExtension(path);
+    // The dialog asked about the name typed in it, not about this one.
+    if (extended != path && FileExists(extended) &&
+        !Boxes().Confirm(QString("Replace existing file \"%1\"?").arg(extended.c_str()))) {
+      return;
+    }
+    path = extended;
+    SaveDialog1.FileName = QString::fromStdString(path);
+  }
+  CombinationFileWriter writer;
+  try {
+    writer.Create(path);
+    const CombinationList& list = Unit1().Combos;
+    const std::size_t rows = list.RowCount();
+    for (std::size_t row = 0; row < rows; ++row) {
+      const CombinationValues values = list.Values(row);
+      writer.Write(EncodeCombinationRecord(values.Old, values.New, values.Address));
+    }
+    writer.Close();
+  } catch (...) {
+    ShowFailureThenClose([&] { writer.Close(); });
+    return;
+  }
+  if (Boxes().Confirm("Combos saved. Clear combo list now?")) Combos->Clear();
+}
+
+void TForm1::Button19Click() {
+  if (!Boxes().ChooseFileToOpen(OpenDialog3)) return;
+  CombinationFileReader reader;
+  try {
+    reader.Open(OpenDialog3.FileName.toStdString());
+    const bool clearFirst = Boxes().Confirm("Clear combo list before loading?");
+    ColumnsUpdate update(*Combos);
+    bool firstRecord = true;
+    do {
+      const Combination record = reader.Read();
+      // Cleared only once a record was read: a file that yields none keeps the list.
+      if (firstRecord && clearFirst) Combos->Clear();
+      firstRecord = false;
+      Combos->Append(record);
+    } while (reader.Position() < reader.RecordCount());
+    update.End();
+    reader.Close();
+  } catch (...) {
+    ShowFailureThenClose([&] { reader.Close(); });
+  }
 }
 
 void TForm1::Timer1Timer() { AlignColumnsAndShowWindow(); }

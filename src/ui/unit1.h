@@ -73,6 +73,8 @@ class TForm1 : public QWidget {
   void Button9Click();
   void Button16Click();
   void Button17Click();
+  void Button18Click();
+  void Button19Click();
   void Timer1Timer();
   void ApplicationEvents1Idle();
   void Edit12Change();
@@ -148,6 +150,8 @@ class TForm1 : public QWidget {
   // The three columns' rows, shared by ListBox1, ListBox2 and ListBox3.
   CombinationTableModel* Combos;
   FileDialog OpenDialog1;
+  FileDialog SaveDialog1;
+  FileDialog OpenDialog3;
   QAction* Action1;
   QAction* Action2;
   QAction* Action3;

@@ -1,6 +1,8 @@
 // The real Qt boxes, answered by a timer that finds them on screen.
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -84,6 +86,33 @@ TEST(QtModalBoxesTest, ThePromptOffersItsDefaultSelectedAndLimitsItsText) {
   EXPECT_EQ(limit, 255);
   WhenABoxOpens([](QWidget* box) { static_cast<QInputDialog*>(box)->reject(); });
   EXPECT_EQ(boxes.PromptText("Title", "Prompt", "default"), std::nullopt);
+}
+
+TEST(QtModalBoxesTest, TheSaveDialogFitsItsNameToTheChosenFilterWhileOpen) {
+  QtModalBoxes boxes;
+  FileDialog dialog{"Select file to save combos in...",
+                    {"Combo Files (*.cmb)", AnyFilesFilter("Any Files")},
+                    "combos.txt",
+                    0};
+  const auto fit = [](const QString& name, int filter) {
+    return filter == 0 ? name.section('.', 0, 0) + ".cmb" : name.section('.', 0, 0);
+  };
+  QString onShow;
+  QString afterSwitch;
+  WhenABoxOpens([&](QWidget* box) {
+    // The fitting runs from a zero timer once the dialog is up.
+    QApplication::processEvents();
+    auto* name = box->findChild<QLineEdit*>("fileNameEdit");
+    auto* filters = box->findChild<QComboBox*>("fileTypeCombo");
+    onShow = name->text();
+    filters->setFocus();
+    QTest::keyClick(filters, Qt::Key_Down);
+    afterSwitch = name->text();
+    static_cast<QFileDialog*>(box)->reject();
+  });
+  EXPECT_FALSE(boxes.ChooseFileToSave(dialog, fit));
+  EXPECT_EQ(onShow, "combos.cmb");
+  EXPECT_EQ(afterSwitch, "combos");
 }
 
 }  // namespace

@@ -28,4 +28,15 @@ bool ScriptedModalBoxes::ChooseFileToOpen(FileDialog& dialog) {
   return true;
 }
 
+bool ScriptedModalBoxes::ChooseFileToSave(
+    FileDialog& dialog, const std::function<QString(const QString&, int)>& fitName) {
+  shown << "save: " + dialog.Title + " | " + fitName(dialog.FileName, dialog.FilterIndex);
+  if (saveAnswers.empty()) return false;
+  const auto [name, filter] = saveAnswers.front();
+  saveAnswers.pop_front();
+  dialog.FileName = name;
+  dialog.FilterIndex = filter;
+  return true;
+}
+
 }  // namespace glitchmill::ui::testing

@@ -28,6 +28,9 @@ class ScriptedModalBoxes : public ModalBoxes {
   void ShowFailureReport(const QString& message) override { shown << "failure: " + message; }
   // Recorded as "open: {title} | {name it starts from}"; answered from fileAnswers.
   bool ChooseFileToOpen(FileDialog& dialog) override;
+  // Recorded as "save: {title} | {name it starts from, fitted}"; answered from saveAnswers.
+  bool ChooseFileToSave(FileDialog& dialog,
+                        const std::function<QString(const QString&, int)>& fitName) override;
 
   QStringList shown;
   // Runs while an information box is up, to look at the window at that moment.
@@ -36,6 +39,8 @@ class ScriptedModalBoxes : public ModalBoxes {
   // A null QString answers Cancel.
   QStringList promptAnswers;
   QStringList fileAnswers;
+  // The name typed and the filter chosen; none left answers Cancel.
+  std::deque<std::pair<QString, int>> saveAnswers;
 
  private:
   ModalBoxes* previous_;
