@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "cli/batch_command.h"
+#include "cli/batch_request.h"
 #include "cli/corrupt_command.h"
 #include "cli/corrupt_request.h"
 #include "common/failure.h"
@@ -12,7 +14,9 @@ int main(int argc, char** argv) {
   CLI::App app("Glitchmill damages bytes of a file in controlled ways.", "glitchmill-cli");
   app.require_subcommand(1);
   CorruptRequest request;
-  AddCorruptCommand(app, request);
+  CLI::App& corrupt = AddCorruptCommand(app, request);
+  BatchRequest batch;
+  AddBatchCommands(app, batch);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -20,7 +24,8 @@ int main(int argc, char** argv) {
     return code == 0 ? kExitCompleted : kExitUsage;
   }
   try {
-    return RunCorruptCommand(request, std::cout, std::cerr);
+    if (corrupt.parsed()) return RunCorruptCommand(request, std::cout, std::cerr);
+    return RunBatchCommand(batch, std::cout, std::cerr);
   } catch (...) {
     std::cerr << ErrorReport(CurrentExceptionAsFailure()) << '\n';
     return kExitFailed;

@@ -1,0 +1,61 @@
+#include "cli/batch_request.h"
+
+#include <CLI/CLI.hpp>
+
+namespace glitchmill {
+namespace {
+
+void AddBatchCommand(CLI::App& app, BatchRequest& request, const char* name,
+                     BatchDirection direction, const char* description) {
+  CLI::App& command = *app.add_subcommand(name, description);
+  command.callback([&request, direction] { request.Direction = direction; });
+  command.footer(std::string("Example:\n  glitchmill-cli ") + name +
+                 " run.cmb --source song.mp3 --target broken.mp3 --rows 0,3\n"
+                 "\n"
+                 "Row 0, when taken, starts from a fresh copy of SOURCE (unless --overwrite);\n"
+                 "the other rows write into the target as it stands, silently. Prints the\n"
+                 "target's path. Exit status: 0 when the batch ran, 1 when the combination file\n"
+                 "or a row could not be read, 2 for a usage error.");
+  command.add_option("FILE", request.CombosPath, "The combination file. Example: run.cmb")
+      ->required()
+      ->check(CLI::ExistingFile);
+  command
+      .add_option("--source", request.SourcePath, "The original file. Example: --source song.mp3")
+      ->required()
+      ->type_name("PATH");
+  CLI::Option* target = command.add_option(
+      "--target", request.TargetPath,
+      "The file written (a copy of SOURCE); by default a name derived beside SOURCE. Example: "
+      "--target broken.mp3");
+  target->type_name("PATH");
+  CLI::Option* overwrite = command.add_flag("--overwrite", request.Overwrite,
+                                            "Write into SOURCE itself. Example: --overwrite");
+  target->excludes(overwrite);
+  command.add_flag("--fixed-name", request.FixedTargetName,
+                   "Derive \"corrupt\" + the source's extension as the target's name. Example: "
+                   "--fixed-name");
+  command
+      .add_option("--rows", request.Rows,
+                  "Only these rows, counted from 0 (default: every row). Example: --rows 0,3,5")
+      ->delimiter(',')
+      ->type_name("I,J,...");
+  command.add_flag("--notify-mismatch", request.NotifyMismatch,
+                   "Warn when a byte found differs from the one the row expects. Example: "
+                   "--notify-mismatch");
+  command
+      .add_option("--seed", request.Seed,
+                  "Seed the generator (the derived name); without it the clock seeds it. "
+                  "Example: --seed 42")
+      ->type_name("N");
+}
+
+}  // namespace
+
+void AddBatchCommands(CLI::App& app, BatchRequest& request) {
+  AddBatchCommand(app, request, "apply", BatchDirection::Apply,
+                  "Write each combination's new value into the target, as \"Apply\" does.");
+  AddBatchCommand(app, request, "revert", BatchDirection::Revert,
+                  "Write each combination's old value into the target, as \"Revert\" does.");
+}
+
+}  // namespace glitchmill
