@@ -5,11 +5,17 @@
 
 namespace glitchmill {
 
-// A large block of memory taken straight from the system, zero-filled and committed page by page
-// on first touch, in large pages where the system offers them: a cache of a whole file then
-// costs a few dozen page faults instead of thousands.
+// A large block of memory taken straight from the system, committed page by page on first
+// touch, in large pages where the system offers them: a cache of a whole file then costs a few
+// dozen page faults instead of thousands. Its bytes start undefined.
+//
+// Page faults cost far more than the bytes they bring, so the last buffer released (up to
+// kRecycledSize) is kept and handed to the next request of the same size: a batch that opens
+// the same file thousands of times touches fresh memory only once.
 class LargeBuffer {
  public:
+  static constexpr std::size_t kRecycledSize = std::size_t{64} << 20;
+
   LargeBuffer() = default;
   // Throws std::bad_alloc when the system refuses.
   explicit LargeBuffer(std::size_t size);
@@ -24,6 +30,7 @@ class LargeBuffer {
 
  private:
   void Free() noexcept;
+  void Unmap() noexcept;
 
   std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "platform/large_buffer.h"
 
@@ -13,10 +14,23 @@ constexpr std::size_t kLargePage = std::size_t{2} << 20;
 // Extra room mapped so that the buffer can start on a large-page boundary; trimmed at once.
 std::size_t Slack(std::size_t size) { return size >= kLargePage ? kLargePage : 0; }
 
+// The one buffer kept for reuse; the program uses these buffers from one thread only.
+struct Recycled {
+  std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+};
+Recycled recycled;
+
 }  // namespace
 
 LargeBuffer::LargeBuffer(std::size_t size) {
   if (size == 0) return;
+  if (recycled.data != nullptr && recycled.size == size) {
+    data_ = recycled.data;
+    size_ = size;
+    recycled = {};
+    return;
+  }
   const std::size_t mapped = size + Slack(size);
   void* memory =
       ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -40,6 +54,14 @@ LargeBuffer::LargeBuffer(std::size_t size) {
 }
 
 void LargeBuffer::Free() noexcept {
+  if (data_ != nullptr && size_ <= kRecycledSize) {
+    std::swap(recycled.data, data_);
+    std::swap(recycled.size, size_);
+  }
+  Unmap();
+}
+
+void LargeBuffer::Unmap() noexcept {
   if (data_ != nullptr) ::munmap(data_, size_);
   data_ = nullptr;
   size_ = 0;

@@ -1,0 +1,154 @@
+// Times the combination list at a million rows, in the window (offscreen) and in the core:
+// a run that records 1,000,000 rows against the same run recording none, Select All, a click,
+// scrolling, saving and loading 1,000,000 rows, and Apply All of 100,000 combinations against
+// applying them one by one.
+//
+//   QT_QPA_PLATFORM=offscreen glitchmill-list-bench FOLDER
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <vector>
+
+#include "combos/combination_batch.h"
+#include "combos/combination_file.h"
+#include "ui/combination_table_model.h"
+#include "ui/modal_boxes.h"
+#include "ui/numeric_field.h"
+#include "ui/selection_list_view.h"
+#include "ui/unit1.h"
+
+using namespace glitchmill;
+using namespace glitchmill::ui;
+
+namespace {
+
+template <typename Action>
+double Seconds(Action action) {
+  const auto start = std::chrono::steady_clock::now();
+  action();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Answers every box at once: No to questions, the queued file names to file dialogs.
+struct SilentBoxes : ModalBoxes {
+  void ShowInformation(const QString&) override {}
+  bool Confirm(const QString&) override { return false; }
+  std::optional<QString> PromptText(const QString&, const QString&, const QString&) override {
+    return std::nullopt;
+  }
+  void ShowFailureReport(const QString&) override {}
+  bool ChooseFileToOpen(FileDialog& dialog) override {
+    dialog.FileName = name;
+    return true;
+  }
+  bool ChooseFileToSave(FileDialog& dialog,
+                        const std::function<QString(const QString&, int)>&) override {
+    dialog.FileName = name;
+    dialog.FilterIndex = 1;
+    return true;
+  }
+  QString name;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  QApplication application(argc, argv);
+  const std::string folder = argv[1];
+  const std::string source = folder + "/source.bin";
+  {
+    std::vector<char> bytes(std::size_t{16} << 20);
+    std::mt19937_64 random(7);
+    for (auto& byte : bytes) byte = static_cast<char>(random());
+    std::ofstream(source, std::ios::binary).write(bytes.data(), bytes.size());
+  }
+  SilentBoxes boxes;
+  InstallBoxes(&boxes);
+  TForm1 form;
+  form.show();
+  QApplication::processEvents();
+  Unit1().Session.SourcePath = source;
+  Unit1().Session.TargetPath = folder + "/target.bin";
+  form.SpinEdit1->setValue(1000000);
+
+  form.CheckBox2->setChecked(false);
+  const double runWithoutRows = Seconds([&] { form.Button2->click(); });
+  form.CheckBox2->setChecked(true);
+  const double runWithRows = Seconds([&] {
+    form.Button2->click();
+    QApplication::processEvents();
+  });
+  const double selectAll = Seconds([&] {
+    form.findChild<QPushButton*>("Button14")->click();
+    QApplication::processEvents();
+  });
+  const double click = Seconds([&] {
+    QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QApplication::processEvents();
+  });
+  const double scroll = Seconds([&] {
+    form.ListBox2->verticalScrollBar()->setValue(500000);
+    form.ApplicationEvents1Idle();
+    QApplication::processEvents();
+  });
+  boxes.name = QString::fromStdString(folder + "/million.cmb");
+  const double save = Seconds([&] { form.findChild<QPushButton*>("Button18")->click(); });
+  const double load = Seconds([&] { form.findChild<QPushButton*>("Button19")->click(); });
+  const std::size_t rows = Unit1().Combos.RowCount();
+
+  // Apply All of 100,000 combinations against the same ones applied one run at a time.
+  CombinationList list;
+  std::mt19937 random(11);
+  for (int i = 0; i < 100000; ++i) {
+    list.Append({0, static_cast<std::uint8_t>(random()),
+                 static_cast<std::uint32_t>(random() % (16u << 20))});
+  }
+  list.SetAllSelected(true);
+  SessionState state;
+  state.SourcePath = source;
+  state.TargetPath = folder + "/batch.bin";
+  struct Quiet : OutwardOperations {
+    void HideMainWindow() override {}
+    bool IsMainWindowHidden() const override { return false; }
+    void ShowMainWindow() override {}
+    void BeginListUpdate() override {}
+    void EndListUpdate() override {}
+    void ClearCombinations() override {}
+    void AddCombination(const Combination&) override {}
+    std::int32_t ShowCount(std::int32_t count) override { return count; }
+    void MarkPathsCompleted(bool) override {}
+    void DrawNewTargetName() override {}
+    void ShowMessage(const std::string&) override {}
+  } quiet;
+  CombinationBatch batch;
+  batch.Settings.AutoRandomize = false;
+  const double applyAll = Seconds([&] { RunCombinationBatch(list, batch, state, quiet); });
+  std::ifstream batchResult(state.TargetPath, std::ios::binary);
+  const std::vector<char> batchBytes((std::istreambuf_iterator<char>(batchResult)), {});
+  std::ifstream original(source, std::ios::binary);
+  std::vector<char> expected((std::istreambuf_iterator<char>(original)), {});
+  for (std::size_t row = 0; row < list.RowCount(); ++row) {
+    const CombinationValues values = list.Values(row);
+    expected[static_cast<std::size_t>(values.Address)] = static_cast<char>(values.New);
+  }
+
+  std::printf("rows in the list:                       %zu\n", rows);
+  std::printf("run of 1M, rows shown, beyond the run:  %.3f s (target < 2 s)\n",
+              runWithRows - runWithoutRows);
+  std::printf("Select All of 1M rows:                  %.3f s\n", selectAll);
+  std::printf("a click on a row:                       %.3f s\n", click);
+  std::printf("scroll to row 500000, columns aligned:  %.3f s\n", scroll);
+  std::printf("save 1M rows:                           %.3f s (target < 1 s)\n", save);
+  std::printf("load 1M rows:                           %.3f s (target < 1 s)\n", load);
+  std::printf("Apply All of 100,000 combinations:      %.3f s (target < 10 s), %s\n", applyAll,
+              batchBytes == expected ? "same bytes as one by one" : "BYTES DIFFER");
+  InstallBoxes(nullptr);
+  return 0;
+}
