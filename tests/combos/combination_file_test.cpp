@@ -101,16 +101,23 @@ TEST(CombinationFileReaderTest, ShortMissingAndFolderFilesFailWithTheirMessages)
   EXPECT_EQ(testing::OpenFileCount(), before);
 }
 
-TEST(CombinationFileReaderTest, AReadOnlyFileLoads) {
+TEST(CombinationFileReaderTest, AReadOnlyFileLoadsAndAnUnreadableOneIsNamed) {
   testing::TemporaryFolder folder;
-  const std::string path = folder.File("read-only.cmb");
-  WriteCombinationFile(path, std::vector<Combination>{{1, 2, 3}});
-  ::chmod(path.c_str(), 0444);
+  const std::string readOnly = folder.File("read-only.cmb");
+  const std::string unreadable = folder.File("unreadable.cmb");
+  WriteCombinationFile(readOnly, std::vector<Combination>{{1, 2, 3}});
+  WriteCombinationFile(unreadable, std::vector<Combination>{{1, 2, 3}});
+  ::chmod(readOnly.c_str(), 0444);
+  ::chmod(unreadable.c_str(), 0200);
   const std::string problem = testing::RunUnprivileged([&]() -> std::string {
     std::vector<Combination> read;
-    const std::string failure = ReadAll(path, read);
+    const std::string failure = ReadAll(readOnly, read);
     if (!failure.empty()) return failure;
-    return read == std::vector<Combination>{{1, 2, 3}} ? "" : "wrong records";
+    if (read != std::vector<Combination>{{1, 2, 3}}) return "wrong records";
+    read.clear();
+    const std::string expected = "Cannot open file \"" + unreadable + "\". Permission denied";
+    const std::string refused = ReadAll(unreadable, read);
+    return refused == expected && read.empty() ? "" : "unreadable: " + refused;
   });
   EXPECT_EQ(problem, "");
 }
