@@ -1,0 +1,96 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/processes.h"
+
+extern char** environ;
+
+namespace glitchmill {
+namespace {
+
+// Starts the program from a short-lived child, so the program is adopted by the system, never
+// waited for, and never left as a zombie of ours.
+bool SpawnDetached(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  int started[2];
+  if (::pipe(started) != 0) return false;
+  // The program must not inherit the pipe, or the read below would wait for it to end.
+  ::fcntl(started[0], F_SETFD, FD_CLOEXEC);
+  ::fcntl(started[1], F_SETFD, FD_CLOEXEC);
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(started[0]);
+    ::close(started[1]);
+    return false;
+  }
+  if (child == 0) {
+    ::close(started[0]);
+    pid_t program = 0;
+    const char ok =
+        ::posix_spawn(&program, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? '1' : '0';
+    [[maybe_unused]] const auto written = ::write(started[1], &ok, 1);
+    ::_exit(0);
+  }
+  ::close(started[1]);
+  char ok = '0';
+  [[maybe_unused]] const auto got = ::read(started[0], &ok, 1);
+  ::close(started[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return ok == '1';
+}
+
+}  // namespace
+
+std::vector<RunningProcess> ListRunningProcesses() {
+  std::vector<RunningProcess> processes;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    RunningProcess process;
+    process.Id = std::stoll(name);
+    // The executable's real path; "comm" would cut its name to 15 characters.
+    std::error_code linkError;
+    const auto executable = std::filesystem::read_symlink(entry.path() / "exe", linkError);
+    if (!linkError) {
+      process.Executable = executable.string();
+    } else {
+      std::ifstream commandLine(entry.path() / "cmdline", std::ios::binary);
+      std::string first;
+      std::getline(commandLine, first, '\0');
+      if (first.empty()) continue;
+      process.Executable = first;
+    }
+    processes.push_back(std::move(process));
+  }
+  return processes;
+}
+
+std::int64_t CurrentProcessId() { return ::getpid(); }
+
+bool TerminateProcessById(std::int64_t id) { return ::kill(static_cast<pid_t>(id), SIGKILL) == 0; }
+
+bool LaunchProgram(const std::string& program, std::string_view parameters) {
+  std::vector<std::string> arguments{program};
+  for (auto& argument : SplitCommandLine(parameters)) arguments.push_back(std::move(argument));
+  return SpawnDetached(arguments);
+}
+
+bool OpenDocument(const std::string& path) {
+  const char* opener = "/usr/bin/xdg-open";
+  if (::access(opener, X_OK) != 0) return false;
+  return SpawnDetached({opener, path});
+}
+
+}  // namespace glitchmill

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glitchmill {
+
+struct RunningProcess {
+  std::int64_t Id = 0;
+  // The executable: its full path where the system tells it, else its file name.
+  std::string Executable;
+};
+
+// Every process this user can see. Empty when the system offers no list.
+std::vector<RunningProcess> ListRunningProcesses();
+std::int64_t CurrentProcessId();
+// Ends a process at once (exit code 0 where the system lets the caller choose). False when the
+// system refused or the process was gone; nothing waits for it to end.
+bool TerminateProcessById(std::int64_t id);
+
+// Starts `program` with `parameters` split into arguments the way Windows programs split their
+// command line, without any shell. Nothing waits for it, and it never stays behind as a zombie.
+// False when it could not be started.
+bool LaunchProgram(const std::string& program, std::string_view parameters);
+// Opens a document with the program the desktop associates with its type; the same rules.
+bool OpenDocument(const std::string& path);
+
+// The arguments of a Windows command line (without the program), by the C runtime's rules:
+// blanks separate; double quotes group and are removed; "" inside quotes is one quote;
+// 2n backslashes before a quote are n backslashes and the quote groups, 2n+1 are n backslashes
+// and a literal quote; other backslashes are literal.
+std::vector<std::string> SplitCommandLine(std::string_view parameters);
+
+}  // namespace glitchmill

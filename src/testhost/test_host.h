@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/processes.h"
+
+namespace glitchmill {
+
+// The text in double quotes when `flag` is set, else unchanged.
+std::string QuoteIf(bool flag, std::string_view text);
+
+// The test program's parameters: the text before, the target (quoted when asked), the text
+// after, with nothing added between them.
+std::string ComposeTestHostParameters(std::string_view before, bool quoteTarget,
+                                      std::string_view targetPath, std::string_view after);
+
+// Whether a running process's executable text matches `name`: its name part, or else the whole
+// text, equal to `name` with the letters a to z compared without case (no other character).
+bool ExecutableMatches(std::string_view executable, std::string_view name);
+
+// The processes of `running` that TerminateProcessesByName ends: every match but `self`.
+std::vector<std::int64_t> ProcessesToTerminate(const std::vector<RunningProcess>& running,
+                                               std::string_view name, std::int64_t self);
+
+// Terminates every running process that matches `name`, except this program itself (ending
+// itself would lose the user's list). An empty name matches nothing. Failures pass silently.
+// Returns how many processes were asked to end.
+int TerminateProcessesByName(std::string_view name);
+
+}  // namespace glitchmill
