@@ -16,8 +16,9 @@ struct RunningProcess {
 // Every process this user can see. Empty when the system offers no list.
 std::vector<RunningProcess> ListRunningProcesses();
 std::int64_t CurrentProcessId();
-// Ends a process at once (exit code 0 where the system lets the caller choose). False when the
-// system refused or the process was gone; nothing waits for it to end.
+// Ends one process at once (exit code 0 where the system lets the caller choose). False when the
+// id names no single process (0 or below), the system refused or the process was gone; nothing
+// waits for it to end.
 bool TerminateProcessById(std::int64_t id);
 
 // Starts `program` with `parameters` split into arguments the way Windows programs split their

@@ -13,11 +13,15 @@
 #include "combos/combination_file.h"
 #include "common/failure.h"
 #include "engine/corruption_run.h"
+#include "engine/hidden_parameter_entry.h"
 #include "files/source_measuring.h"
 #include "files/target_naming.h"
 #include "hex/hex_field_rules.h"
 #include "hex/hex_text.h"
 #include "platform/file_operations.h"
+#include "platform/path_parts.h"
+#include "platform/processes.h"
+#include "testhost/test_host.h"
 #include "ui/app_icon.h"
 #include "ui/application_texts.h"
 #include "ui/combination_table_model.h"
@@ -264,6 +268,8 @@ void TForm1::BuildControls() {
   SaveDialog1.Filters = {"Combo Files (*.cmb)", AnyFilesFilter("Any Files")};
   OpenDialog3.Title = "Select combo file...";
   OpenDialog3.Filters = SaveDialog1.Filters;
+  OpenDialog2.Title = "Select File To Execute...";
+  OpenDialog2.Filters = {"Executables (*.exe)", AnyFilesFilter("Any Files")};
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
@@ -308,6 +314,19 @@ void TForm1::BindEvents() {
           Guard(this, &TForm1::Button18Click));
   connect(Control<QPushButton>("Button19"), &QPushButton::clicked, this,
           Guard(this, &TForm1::Button19Click));
+  connect(Control<QPushButton>("Button10"), &QPushButton::clicked, this,
+          Guard(this, &TForm1::Button10Click));
+  connect(Control<QPushButton>("Button11"), &QPushButton::clicked, this,
+          Guard(this, &TForm1::Button11Click));
+  connect(Edit9, &TextField::doubleClicked, this, Guard(this, &TForm1::Edit9DblClick));
+  connect(Control<DoubleClickLabel>("Label6"), &DoubleClickLabel::doubleClicked, this,
+          Guard(this, &TForm1::Label6DblClick));
+  connect(Control<DoubleClickLabel>("Label3"), &DoubleClickLabel::doubleClicked, this,
+          Guard(this, &TForm1::Label3DblClick));
+  OnDoubleClick(RadioButton1, Guard(this, &TForm1::RadioButton1DblClick));
+  OnDoubleClick(RadioButton3, Guard(this, &TForm1::RadioButton3DblClick));
+  OnDoubleClick(RadioButton5, Guard(this, &TForm1::RadioButton5DblClick));
+  OnDoubleClick(RadioButton12, Guard(this, &TForm1::RadioButton12DblClick));
   OnDoubleClick(ListBox1->viewport(), Guard(this, &TForm1::ListBox1DblClick));
   OnDoubleClick(ListBox2->viewport(), Guard(this, &TForm1::ListBox2DblClick));
   OnDoubleClick(ListBox3->viewport(), Guard(this, &TForm1::ListBox3DblClick));
@@ -743,6 +762,144 @@ void TForm1::Button19Click() {
     ShowFailureThenClose([&] { reader.Close(); });
   }
 }
+
+void TForm1::Button10Click() {
+  try {
+    if (!Boxes().ChooseFileToOpen(OpenDialog2)) return;
+    Unit1().TestHostPath = OpenDialog2.FileName.toStdString();
+    if (!Unit1().TestHostPath.empty() && FileExists(Unit1().TestHostPath)) {
+      Edit9->setText(OpenDialog2.FileName);
+    }
+  } catch (...) {
+    Boxes().ShowInformation(QString::fromStdString(ErrorReport(CurrentExceptionAsFailure())));
+  }
+}
+
+void TForm1::Button11Click() {
+  if (Unit1().KillHostOnExecute) TerminateProcessesByName(NamePart(Edit9->text().toStdString()));
+  const std::string& program = Unit1().TestHostPath;
+  if (!FileExists(program)) return;
+  LaunchProgram(
+      program, ComposeTestHostParameters(Edit10->text().toStdString(),
+                                         Control<QCheckBox>("CheckBox9")->isChecked(),
+                                         Unit1().Session.TargetPath, Edit11->text().toStdString()));
+}
+
+void TForm1::Edit9DblClick() {
+  const std::string& target = Unit1().Session.TargetPath;
+  if (target.empty() || Edit1->text().isEmpty()) return;
+  // Quotes only matter to a Windows command line; the desktop's opener takes the path itself.
+  OpenDocument(target);
+}
+
+void TForm1::Label6DblClick() {
+  Unit1().KillHostOnExecute = Boxes().Confirm("Kill Test Host Application When Click \"Execute\"?");
+}
+
+namespace {
+
+constexpr char kModeSettingsIncorrect[] = "Mode settings incorrect - changed back to defaults.";
+
+QString TwoDigits(std::int64_t value) { return QString::fromStdString(FormatHex(value, 2)); }
+
+}  // namespace
+
+void TForm1::RadioButton1DblClick() {
+  RandomByteRangeParameters& range = Unit1().Session.RandomByteRange;
+  if (!Boxes().Confirm("Do you want to use random byte range, instead of random byte?")) {
+    range = {};
+    Boxes().ShowInformation("Random byte mode enabled successfully");
+    return;
+  }
+  range.Enabled = true;
+  const auto low = Boxes().PromptText("Enter Low Range Value:", "Enter Range's Low Value...",
+                                      TwoDigits(range.Low));
+  if (!low) {
+    Boxes().ShowInformation("Cancelled!");
+    return;
+  }
+  if (!CheckHexEntry(low->toStdString(), 2)) {
+    range = {};
+    Boxes().ShowInformation(kModeSettingsIncorrect);
+    return;
+  }
+  const auto high = Boxes().PromptText("Enter Hi Range Value:", "Enter Range's Hi Value...", "FF");
+  if (!high) {
+    Boxes().ShowInformation("Cancelled!");
+    return;
+  }
+  const auto checked = CheckRandomByteRange(low->toStdString(), high->toStdString());
+  if (!checked) {
+    range = {};
+    Boxes().ShowInformation(kModeSettingsIncorrect);
+    return;
+  }
+  range = *checked;
+  Boxes().ShowInformation("Random byte range mode enabled successfully");
+}
+
+void TForm1::RadioButton3DblClick() {
+  ByteSequenceParameters& sequence = Unit1().Session.ByteSequence;
+  if (!Boxes().Confirm("Do you want to use custom byte sequence, instead of specified value?")) {
+    sequence = {};
+    Boxes().ShowInformation("Specified value mode enabled successfully");
+    return;
+  }
+  sequence.Enabled = true;
+  const auto start = Boxes().PromptText("Enter Low Range Value:", "Enter Range's Low Value...",
+                                        TwoDigits(sequence.Start));
+  if (!start) {
+    Boxes().ShowInformation("Cancelled!");
+    return;
+  }
+  if (!CheckHexEntry(start->toStdString(), 2)) {
+    sequence = {};
+    Boxes().ShowInformation(kModeSettingsIncorrect);
+    return;
+  }
+  const auto end = Boxes().PromptText("Enter Hi Range Value:", "Enter Range's Hi Value...",
+                                      TwoDigits(sequence.End));
+  if (!end) {
+    Boxes().ShowInformation("Cancelled!");
+    return;
+  }
+  const auto checked = CheckByteSequence(start->toStdString(), end->toStdString());
+  if (!checked) {
+    sequence = {};
+    Boxes().ShowInformation(kModeSettingsIncorrect);
+    return;
+  }
+  sequence = *checked;
+  Boxes().ShowInformation("Custom byte sequence mode enabled successfully");
+}
+
+void TForm1::Label3DblClick() {
+  std::int64_t& step = Unit1().Session.RangeStep;
+  const auto answer = Boxes().PromptText(
+      "Set Step For Range:", "Change Step To:", QString::fromStdString(FormatHex(step, 8)));
+  if (!answer) return;
+  const auto entry = CheckHexEntry(answer->toStdString(), 8);
+  if (!entry) return;
+  step = entry->Value;
+  Boxes().ShowInformation("Range Step is Now: " + QString::fromStdString(entry->Text));
+}
+
+void TForm1::MoveRange(RangeMove move) {
+  SessionState& session = Unit1().Session;
+  if (!RangeMoveApplies(session.LastAddress)) return;
+  session.RangeStep = StepWithin(session.RangeStep, session.LastAddress);
+  // Each end is converted when it is moved: a bad end text fails after the start has moved.
+  const std::int64_t start = ParseHex(Edit3->text().toStdString());
+  Edit3->setText(QString::fromStdString(
+      FormatHex(MovedRangeStart(move, start, session.RangeStep, session.LastAddress), 8)));
+  const std::int64_t end = ParseHex(Edit4->text().toStdString());
+  Edit4->setText(QString::fromStdString(
+      FormatHex(MovedRangeEnd(move, end, session.RangeStep, session.LastAddress), 8)));
+}
+
+void TForm1::RadioButton5DblClick() { MoveRange(RangeMove::Down); }
+
+void TForm1::RadioButton12DblClick() { MoveRange(RangeMove::Up); }
 
 void TForm1::Timer1Timer() { AlignColumnsAndShowWindow(); }
 

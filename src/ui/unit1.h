@@ -9,6 +9,7 @@
 
 #include "combos/combination_list.h"
 #include "engine/corruption_settings.h"
+#include "engine/range_moves.h"
 #include "engine/session_state.h"
 #include "ui/modal_boxes.h"
 
@@ -28,6 +29,9 @@ struct Unit1State {
   SessionState Session;
   CombinationList Combos;
   bool InputAutoSwitch = false;
+  // The program "Execute" launches: the name OpenDialog2 last returned, existing or not.
+  std::string TestHostPath;
+  bool KillHostOnExecute = false;
 };
 Unit1State& Unit1();
 
@@ -75,6 +79,15 @@ class TForm1 : public QWidget {
   void Button17Click();
   void Button18Click();
   void Button19Click();
+  void Button10Click();
+  void Button11Click();
+  void Edit9DblClick();
+  void Label6DblClick();
+  void RadioButton1DblClick();
+  void RadioButton3DblClick();
+  void Label3DblClick();
+  void RadioButton5DblClick();
+  void RadioButton12DblClick();
   void Timer1Timer();
   void ApplicationEvents1Idle();
   void Edit12Change();
@@ -152,6 +165,7 @@ class TForm1 : public QWidget {
   FileDialog OpenDialog1;
   FileDialog SaveDialog1;
   FileDialog OpenDialog3;
+  FileDialog OpenDialog2;
   QAction* Action1;
   QAction* Action2;
   QAction* Action3;
@@ -176,6 +190,7 @@ class TForm1 : public QWidget {
                         int digits);
   void AlignColumnsAndShowWindow();
   void RunBatch(bool apply);
+  void MoveRange(RangeMove move);
 };
 
 // The program's one window, once created.

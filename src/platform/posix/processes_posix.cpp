@@ -79,7 +79,11 @@ std::vector<RunningProcess> ListRunningProcesses() {
 
 std::int64_t CurrentProcessId() { return ::getpid(); }
 
-bool TerminateProcessById(std::int64_t id) { return ::kill(static_cast<pid_t>(id), SIGKILL) == 0; }
+bool TerminateProcessById(std::int64_t id) {
+  // kill() reads 0 and negative ids as whole process groups, -1 as every process there is.
+  if (id <= 0) return false;
+  return ::kill(static_cast<pid_t>(id), SIGKILL) == 0;
+}
 
 bool LaunchProgram(const std::string& program, std::string_view parameters) {
   std::vector<std::string> arguments{program};
