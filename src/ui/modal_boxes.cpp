@@ -29,6 +29,27 @@ QString AnyFilesFilter(const QString& description) {
 #endif
 }
 
+namespace {
+
+// A file dialog starting from the name and filter `dialog` kept.
+void StartFrom(QFileDialog& box, const FileDialog& dialog) {
+  box.setNameFilters(dialog.Filters);
+  if (dialog.FilterIndex >= 0 && dialog.FilterIndex < dialog.Filters.size()) {
+    box.selectNameFilter(dialog.Filters.at(dialog.FilterIndex));
+  }
+  if (!dialog.FileName.isEmpty()) box.selectFile(dialog.FileName);
+}
+
+// Shows the dialog; on confirmation `dialog` keeps the name and filter chosen.
+bool RunAndKeep(QFileDialog& box, FileDialog& dialog) {
+  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
+  dialog.FileName = box.selectedFiles().constFirst();
+  dialog.FilterIndex = std::max<int>(0, dialog.Filters.indexOf(box.selectedNameFilter()));
+  return true;
+}
+
+}  // namespace
+
 ModalBoxes& Boxes() {
   static QtModalBoxes qtBoxes;
   return installed != nullptr ? *installed : qtBoxes;
@@ -82,15 +103,8 @@ bool QtModalBoxes::ChooseFileToOpen(FileDialog& dialog) {
   box.setAcceptMode(QFileDialog::AcceptOpen);
   // The name typed need not exist: the caller decides what a missing file means.
   box.setFileMode(QFileDialog::AnyFile);
-  box.setNameFilters(dialog.Filters);
-  if (dialog.FilterIndex >= 0 && dialog.FilterIndex < dialog.Filters.size()) {
-    box.selectNameFilter(dialog.Filters.at(dialog.FilterIndex));
-  }
-  if (!dialog.FileName.isEmpty()) box.selectFile(dialog.FileName);
-  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
-  dialog.FileName = box.selectedFiles().constFirst();
-  dialog.FilterIndex = std::max<int>(0, dialog.Filters.indexOf(box.selectedNameFilter()));
-  return true;
+  StartFrom(box, dialog);
+  return RunAndKeep(box, dialog);
 }
 
 bool QtModalBoxes::ChooseFileToSave(FileDialog& dialog,
@@ -99,11 +113,7 @@ bool QtModalBoxes::ChooseFileToSave(FileDialog& dialog,
   // Qt's own dialog on every system: only it lets the program reach the file-name box.
   box.setOption(QFileDialog::DontUseNativeDialog);
   box.setAcceptMode(QFileDialog::AcceptSave);
-  box.setNameFilters(dialog.Filters);
-  if (dialog.FilterIndex >= 0 && dialog.FilterIndex < dialog.Filters.size()) {
-    box.selectNameFilter(dialog.Filters.at(dialog.FilterIndex));
-  }
-  if (!dialog.FileName.isEmpty()) box.selectFile(dialog.FileName);
+  StartFrom(box, dialog);
   const auto fit = [&box, &dialog, &fitName] {
     auto* nameBox = box.findChild<QLineEdit*>("fileNameEdit");
     if (nameBox == nullptr) return;
@@ -112,10 +122,7 @@ bool QtModalBoxes::ChooseFileToSave(FileDialog& dialog,
   };
   QObject::connect(&box, &QFileDialog::filterSelected, &box, fit);
   QTimer::singleShot(0, &box, fit);
-  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
-  dialog.FileName = box.selectedFiles().constFirst();
-  dialog.FilterIndex = std::max<int>(0, dialog.Filters.indexOf(box.selectedNameFilter()));
-  return true;
+  return RunAndKeep(box, dialog);
 }
 
 }  // namespace glitchmill::ui

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "support/temporary_folder.h"
+#include "support/waiting.h"
 
 namespace glitchmill {
 namespace {
@@ -55,22 +56,6 @@ TEST(TestHostTest, EveryMatchButThisProgramItselfIsEnded) {
   EXPECT_EQ(TerminateProcessesByName(""), 0);
 }
 
-template <typename Condition>
-bool WaitFor(Condition condition) {
-  for (int i = 0; i < 200; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
-bool Running(const std::string& executable) {
-  for (const RunningProcess& process : ListRunningProcesses()) {
-    if (process.Executable == executable) return true;
-  }
-  return false;
-}
-
 TEST(TestHostTest, ALaunchedProgramGetsItsArgumentsAndEndsByNameInMixedCase) {
   testing::TemporaryFolder folder;
   // A name of this test's own, so parallel tests never end each other's helper.
@@ -78,7 +63,7 @@ TEST(TestHostTest, ALaunchedProgramGetsItsArgumentsAndEndsByNameInMixedCase) {
   std::filesystem::copy_file(GLITCHMILL_ARGV_RECORDER, helper);
   ASSERT_TRUE(LaunchProgram(
       helper, ComposeTestHostParameters("-play ", true, folder.File("a b.mp3"), " -full")));
-  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(helper + ".args"); }));
+  ASSERT_TRUE(testing::WaitFor([&] { return std::filesystem::exists(helper + ".args"); }));
   EXPECT_EQ(testing::ReadText(helper + ".args"), "-play\n" + folder.File("a b.mp3") + "\n-full\n");
   // Not our child: nothing of it waits to be reaped here.
   EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
@@ -87,7 +72,7 @@ TEST(TestHostTest, ALaunchedProgramGetsItsArgumentsAndEndsByNameInMixedCase) {
   mixedCase[0] = 'R';
   mixedCase[2] = 'C';
   EXPECT_EQ(TerminateProcessesByName(mixedCase), 1);
-  EXPECT_TRUE(WaitFor([&] { return !Running(helper); }));
+  EXPECT_TRUE(testing::WaitFor([&] { return !testing::ProgramRunning(helper); }));
   EXPECT_FALSE(LaunchProgram(folder.File("no-such-program"), ""));
 }
 

@@ -1,0 +1,249 @@
+// Handlers of the combination list: adding, editing, selecting, aligning the columns,
+// applying and reverting, saving and loading.
+
+#include "ui/unit1.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <functional>
+
+#include "combos/combination_batch.h"
+#include "combos/combination_file.h"
+#include "common/failure.h"
+#include "engine/corruption_run.h"
+#include "hex/hex_field_rules.h"
+#include "hex/hex_text.h"
+#include "platform/file_operations.h"
+#include "ui/combination_table_model.h"
+#include "ui/hex_field.h"
+#include "ui/modal_boxes.h"
+#include "ui/selection_list_view.h"
+#include "ui/window_outward_operations.h"
+
+namespace glitchmill::ui {
+
+void TForm1::Button5Click() {
+  Combos->BeginUpdate();
+  try {
+    for (HexField* field : {Edit6, Edit7, Edit8}) ParseHex(field->text().toStdString());
+  } catch (const Failure&) {
+    Combos->EndUpdate();
+    Boxes().ShowInformation(kIncorrectHexExpression);
+    return;
+  }
+  for (HexField* field : {Edit6, Edit7, Edit8}) {
+    while (field->text().size() < field->Digits()) field->setText("0" + field->text());
+  }
+  Combos->AppendTyped(Edit6->text(), Edit7->text(), Edit8->text());
+  if (Unit1().InputAutoSwitch) Edit6->setFocus(Qt::OtherFocusReason);
+  Combos->EndUpdate();
+}
+
+void TForm1::Button6Click() {
+  Combos->BeginUpdate();
+  Combos->RemoveSelected();
+  Combos->EndUpdate();
+}
+
+void TForm1::Button7Click() { Combos->Clear(); }
+
+void TForm1::Button14Click() { Combos->SetAllSelected(true); }
+
+void TForm1::Button15Click() { Combos->SetAllSelected(false); }
+
+// The three columns share one selection of whole rows, so a column's selection is already
+// everyone's; the list's own flags follow it.
+void TForm1::ListBox1Click() { Combos->TakeSelectionFromView(); }
+
+void TForm1::ListBox2Click() { Combos->TakeSelectionFromView(); }
+
+void TForm1::ListBox3Click() { Combos->TakeSelectionFromView(); }
+
+void TForm1::EditSelectedCell(CombinationColumn column, const char* title, const char* prompt,
+                              int digits) {
+  // The first click of the double-click has already made the row under the mouse the only
+  // selected one, in the common case.
+  CombinationList& list = Unit1().Combos;
+  if (list.SelectedCount() != 1) return;
+  std::size_t row = 0;
+  while (!list.IsSelected(row)) ++row;
+  const auto answer =
+      Boxes().PromptText(title, prompt, QString::fromStdString(list.CellText(row, column)));
+  if (!answer || answer->size() > digits) return;
+  const QString padded = QString(digits - answer->size(), '0') + *answer;
+  for (QChar c : padded) {
+    if (c.unicode() >= 0x80 || !IsHexDigit(static_cast<char>(c.unicode()))) return;
+  }
+  Combos->SetCellText(static_cast<int>(row), column, padded);
+}
+
+void TForm1::ListBox1DblClick() {
+  EditSelectedCell(CombinationColumn::Old, "Modify Old Value...", "Change \"Old\" Value To:", 2);
+}
+
+void TForm1::ListBox2DblClick() {
+  EditSelectedCell(CombinationColumn::New, "Modify New Value...", "Change \"New\" Value To:", 2);
+}
+
+void TForm1::ListBox3DblClick() {
+  EditSelectedCell(CombinationColumn::Address, "Modify Address...",
+                   "Change \"Address\" Value To:", 8);
+}
+
+void TForm1::Edit6Change() {
+  if (!Unit1().InputAutoSwitch || Edit6->text().size() != 2) return;
+  Edit7->selectAll();
+  Edit7->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::Edit7Change() {
+  if (!Unit1().InputAutoSwitch || Edit7->text().size() != 2) return;
+  Edit8->selectAll();
+  Edit8->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::Edit8Change() {
+  if (!Unit1().InputAutoSwitch || Edit8->text().size() != 8) return;
+  Control<QPushButton>("Button5")->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::AlignColumnsAndShowWindow() {
+  // In per-row scrolling the scroll bar's value is the top row.
+  const auto top = [](SelectionListView* list) { return list->verticalScrollBar()->value(); };
+  const auto setTop = [](SelectionListView* list, int row) {
+    list->verticalScrollBar()->setValue(row);
+  };
+  if (top(ListBox1) != top(ListBox2) && top(ListBox3) != top(ListBox1)) {
+    setTop(ListBox2, top(ListBox1));
+    setTop(ListBox3, top(ListBox1));
+  }
+  if (top(ListBox2) != top(ListBox1) && top(ListBox3) != top(ListBox2)) {
+    setTop(ListBox1, top(ListBox2));
+    setTop(ListBox3, top(ListBox2));
+  }
+  if (top(ListBox3) != top(ListBox2) && top(ListBox3) != top(ListBox1)) {
+    setTop(ListBox1, top(ListBox3));
+    setTop(ListBox2, top(ListBox3));
+  }
+  // Brings back a window that an operation left hidden.
+  if (isHidden()) {
+    show();
+    raise();
+    activateWindow();
+  }
+}
+
+// The batch forces a copy of the window's settings for its runs, so the window keeps showing
+// the user's own settings throughout, and keeps them even when the batch fails.
+void TForm1::RunBatch(bool apply) {
+  CombinationBatch batch;
+  batch.Direction = apply ? BatchDirection::Apply : BatchDirection::Revert;
+  batch.NotifyMismatch = Control<QCheckBox>("CheckBox5")->isChecked();
+  batch.Settings = ReadCorruptionSettings();
+  WindowOutwardOperations outward(*this);
+  RunCombinationBatch(Unit1().Combos, batch, Unit1().Session, outward);
+}
+
+void TForm1::Button8Click() { RunBatch(true); }
+
+void TForm1::Button9Click() { RunBatch(false); }
+
+void TForm1::Button16Click() {
+  Button14Click();
+  Button8Click();
+}
+
+void TForm1::Button17Click() {
+  Button14Click();
+  Button9Click();
+}
+
+namespace {
+
+// Ends a bulk change of the columns however the change ends.
+class ColumnsUpdate {
+ public:
+  explicit ColumnsUpdate(CombinationTableModel& model) : model_(model) { model_.BeginUpdate(); }
+  ~ColumnsUpdate() { End(); }
+  void End() {
+    if (open_) model_.EndUpdate();
+    open_ = false;
+  }
+
+ private:
+  CombinationTableModel& model_;
+  bool open_ = true;
+};
+
+void ShowFailureThenClose(const std::function<void()>& close) {
+  Boxes().ShowInformation(QString::fromStdString(ErrorReport(CurrentExceptionAsFailure())));
+  try {
+    close();
+  } catch (...) {
+    Boxes().ShowInformation(kErrorWhenClosingFiles);
+  }
+}
+
+}  // namespace
+
+void TForm1::Button18Click() {
+  const auto fitName = [](const QString& name, int filter) {
+    return QString::fromStdString(FitComboExtension(name.toStdString(), filter == 0));
+  };
+  if (!Boxes().ChooseFileToSave(SaveDialog1, fitName)) return;
+  std::string path = SaveDialog1.FileName.toStdString();
+  if (SaveDialog1.FilterIndex == 0) {
+    const std::string extended = WithComboExtension(path);
+    // The dialog asked about the name typed in it, not about this one.
+    if (extended != path && FileExists(extended) &&
+        !Boxes().Confirm(QString("Replace existing file \"%1\"?").arg(extended.c_str()))) {
+      return;
+    }
+    path = extended;
+    SaveDialog1.FileName = QString::fromStdString(path);
+  }
+  CombinationFileWriter writer;
+  try {
+    writer.Create(path);
+    const CombinationList& list = Unit1().Combos;
+    const std::size_t rows = list.RowCount();
+    for (std::size_t row = 0; row < rows; ++row) {
+      const CombinationValues values = list.Values(row);
+      writer.Write(EncodeCombinationRecord(values.Old, values.New, values.Address));
+    }
+    writer.Close();
+  } catch (...) {
+    ShowFailureThenClose([&] { writer.Close(); });
+    return;
+  }
+  if (Boxes().Confirm("Combos saved. Clear combo list now?")) Combos->Clear();
+}
+
+void TForm1::Button19Click() {
+  if (!Boxes().ChooseFileToOpen(OpenDialog3)) return;
+  CombinationFileReader reader;
+  try {
+    reader.Open(OpenDialog3.FileName.toStdString());
+    const bool clearFirst = Boxes().Confirm("Clear combo list before loading?");
+    ColumnsUpdate update(*Combos);
+    bool firstRecord = true;
+    do {
+      const Combination record = reader.Read();
+      // Cleared only once a record was read: a file that yields none keeps the list.
+      if (firstRecord && clearFirst) Combos->Clear();
+      firstRecord = false;
+      Combos->Append(record);
+    } while (reader.Position() < reader.RecordCount());
+    update.End();
+    reader.Close();
+  } catch (...) {
+    ShowFailureThenClose([&] { reader.Close(); });
+  }
+}
+
+void TForm1::Timer1Timer() { AlignColumnsAndShowWindow(); }
+
+void TForm1::ApplicationEvents1Idle() { AlignColumnsAndShowWindow(); }
+
+}  // namespace glitchmill::ui

@@ -1,0 +1,51 @@
+// Handlers of the test host: choosing the program, executing it on the target, ending
+// running copies, opening the target.
+
+#include "ui/unit1.h"
+
+#include <QCheckBox>
+
+#include "common/failure.h"
+#include "platform/file_operations.h"
+#include "platform/path_parts.h"
+#include "platform/processes.h"
+#include "testhost/test_host.h"
+#include "ui/modal_boxes.h"
+#include "ui/text_field.h"
+
+namespace glitchmill::ui {
+
+void TForm1::Button10Click() {
+  try {
+    if (!Boxes().ChooseFileToOpen(OpenDialog2)) return;
+    Unit1().TestHostPath = OpenDialog2.FileName.toStdString();
+    if (!Unit1().TestHostPath.empty() && FileExists(Unit1().TestHostPath)) {
+      Edit9->setText(OpenDialog2.FileName);
+    }
+  } catch (...) {
+    Boxes().ShowInformation(QString::fromStdString(ErrorReport(CurrentExceptionAsFailure())));
+  }
+}
+
+void TForm1::Button11Click() {
+  if (Unit1().KillHostOnExecute) TerminateProcessesByName(NamePart(Edit9->text().toStdString()));
+  const std::string& program = Unit1().TestHostPath;
+  if (!FileExists(program)) return;
+  LaunchProgram(
+      program, ComposeTestHostParameters(Edit10->text().toStdString(),
+                                         Control<QCheckBox>("CheckBox9")->isChecked(),
+                                         Unit1().Session.TargetPath, Edit11->text().toStdString()));
+}
+
+void TForm1::Edit9DblClick() {
+  const std::string& target = Unit1().Session.TargetPath;
+  if (target.empty() || Edit1->text().isEmpty()) return;
+  // Quotes only matter to a Windows command line; the desktop's opener takes the path itself.
+  OpenDocument(target);
+}
+
+void TForm1::Label6DblClick() {
+  Unit1().KillHostOnExecute = Boxes().Confirm("Kill Test Host Application When Click \"Execute\"?");
+}
+
+}  // namespace glitchmill::ui
