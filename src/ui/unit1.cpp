@@ -94,44 +94,44 @@ void TForm1::BuildControls() {
   std::map<std::string, QWidget*> groups;
   std::vector<std::pair<int, QWidget*>> groupOrder;
   std::map<std::string, std::vector<std::pair<int, QWidget*>>> orderInGroup;
-  for (const ControlSpec& spec : MainWindowControls()) {
-    QWidget* parent = spec.group != nullptr ? groups.at(spec.group) : this;
+  for (const ControlSpec& control : MainWindowControls()) {
+    QWidget* parent = control.group != nullptr ? groups.at(control.group) : this;
     QWidget* widget = nullptr;
-    switch (spec.kind) {
+    switch (control.kind) {
       case ControlKind::GroupBox:
-        widget = new SurfaceGroupBox(spec.caption, parent);
-        groups[spec.name] = widget;
+        widget = new SurfaceGroupBox(control.caption, parent);
+        groups[control.name] = widget;
         break;
       case ControlKind::Label:
       case ControlKind::BigLabel: {
-        auto* label = new DoubleClickLabel(spec.caption, parent);
-        if (spec.kind == ControlKind::BigLabel) label->setFont(WindowFont(27));
+        auto* label = new DoubleClickLabel(control.caption, parent);
+        if (control.kind == ControlKind::BigLabel) label->setFont(WindowFont(27));
         widget = label;
         break;
       }
       case ControlKind::TextField:
         widget = new TextField(parent);
-        static_cast<TextField*>(widget)->setText(spec.caption);
+        static_cast<TextField*>(widget)->setText(control.caption);
         break;
       case ControlKind::HexField:
-        widget = new HexField(spec.digits, parent);
-        static_cast<HexField*>(widget)->setText(spec.caption);
+        widget = new HexField(control.digits, parent);
+        static_cast<HexField*>(widget)->setText(control.caption);
         break;
       case ControlKind::Button:
-        widget = new QPushButton(spec.caption, parent);
+        widget = new QPushButton(control.caption, parent);
         break;
       case ControlKind::CheckBox:
-        widget = new QCheckBox(spec.caption, parent);
-        static_cast<QCheckBox*>(widget)->setChecked(spec.on);
+        widget = new QCheckBox(control.caption, parent);
+        static_cast<QCheckBox*>(widget)->setChecked(control.on);
         break;
       case ControlKind::RadioButton: {
-        auto* radio = new QRadioButton(spec.caption, parent);
+        auto* radio = new QRadioButton(control.caption, parent);
         // As on Windows, only the chosen button of a choice is a keyboard stop; arrows move
         // within the choice, and a click still focuses any of them.
         connect(radio, &QRadioButton::toggled, radio,
                 [radio](bool on) { radio->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); });
-        radio->setChecked(spec.on);
-        radio->setFocusPolicy(spec.on ? Qt::StrongFocus : Qt::ClickFocus);
+        radio->setChecked(control.on);
+        radio->setFocusPolicy(control.on ? Qt::StrongFocus : Qt::ClickFocus);
         widget = radio;
         break;
       }
@@ -146,13 +146,13 @@ void TForm1::BuildControls() {
         break;
       }
     }
-    widget->setObjectName(spec.name);
-    widget->setGeometry(spec.left, spec.top, spec.width, spec.height);
-    if (spec.accessibleName != nullptr) widget->setAccessibleName(spec.accessibleName);
-    if (spec.group == nullptr) {
-      groupOrder.emplace_back(spec.tab, widget);
-    } else if (spec.tab >= 0) {
-      orderInGroup[spec.group].emplace_back(spec.tab, widget);
+    widget->setObjectName(control.name);
+    widget->setGeometry(control.left, control.top, control.width, control.height);
+    if (control.accessibleName != nullptr) widget->setAccessibleName(control.accessibleName);
+    if (control.group == nullptr) {
+      groupOrder.emplace_back(control.tab, widget);
+    } else if (control.tab >= 0) {
+      orderInGroup[control.group].emplace_back(control.tab, widget);
     }
   }
 

@@ -34,18 +34,18 @@ TEST_F(WindowTest, EveryControlStartsWhereAndAsTheLayoutSays) {
   EXPECT_EQ(form->size(), QSize(677, 541));
   EXPECT_EQ(form->minimumSize(), form->maximumSize());
   EXPECT_FALSE(form->windowIcon().isNull());
-  for (const ControlSpec& spec : MainWindowControls()) {
-    SCOPED_TRACE(spec.name);
-    auto* widget = form->findChild<QWidget*>(spec.name);
+  for (const ControlSpec& control : MainWindowControls()) {
+    SCOPED_TRACE(control.name);
+    auto* widget = form->findChild<QWidget*>(control.name);
     ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(widget->geometry(), QRect(spec.left, spec.top, spec.width, spec.height));
-    EXPECT_EQ(widget->parentWidget()->objectName(), spec.group ? spec.group : "Form1");
-    EXPECT_EQ(TextOf(widget), spec.caption);
+    EXPECT_EQ(widget->geometry(), QRect(control.left, control.top, control.width, control.height));
+    EXPECT_EQ(widget->parentWidget()->objectName(), control.group ? control.group : "Form1");
+    EXPECT_EQ(TextOf(widget), control.caption);
     if (auto* box = qobject_cast<QAbstractButton*>(widget); box && box->isCheckable()) {
-      EXPECT_EQ(box->isChecked(), spec.on);
+      EXPECT_EQ(box->isChecked(), control.on);
     }
-    if (spec.accessibleName != nullptr) {
-      EXPECT_EQ(widget->accessibleName(), spec.accessibleName);
+    if (control.accessibleName != nullptr) {
+      EXPECT_EQ(widget->accessibleName(), control.accessibleName);
     }
   }
   EXPECT_TRUE(form->Edit1->isReadOnly());
@@ -70,14 +70,14 @@ TEST_F(WindowTest, EveryControlStartsWhereAndAsTheLayoutSays) {
 TEST_F(WindowTest, TabVisitsTheGroupsAndTheirControlsInOrder) {
   std::map<int, std::vector<std::pair<int, QString>>> byGroup;
   std::map<QString, int> groupTab;
-  for (const ControlSpec& spec : MainWindowControls()) {
-    if (spec.group == nullptr) groupTab[spec.name] = spec.tab;
+  for (const ControlSpec& control : MainWindowControls()) {
+    if (control.group == nullptr) groupTab[control.name] = control.tab;
   }
-  for (const ControlSpec& spec : MainWindowControls()) {
+  for (const ControlSpec& control : MainWindowControls()) {
     // Of a choice of radio buttons, only the chosen one is a stop (arrows move within it).
-    if (spec.kind == ControlKind::RadioButton && !spec.on) continue;
-    if (spec.group != nullptr && spec.tab >= 0) {
-      byGroup[groupTab[spec.group]].emplace_back(spec.tab, spec.name);
+    if (control.kind == ControlKind::RadioButton && !control.on) continue;
+    if (control.group != nullptr && control.tab >= 0) {
+      byGroup[groupTab[control.group]].emplace_back(control.tab, control.name);
     }
   }
   QStringList expected;
