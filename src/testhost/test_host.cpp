@@ -16,7 +16,13 @@ std::string UpperAsciiLetters(std::string_view text) {
 }  // namespace
 
 std::string QuoteIf(bool flag, std::string_view text) {
-  return flag ? "\"" + std::string(text) + "\"" : std::string(text);
+  if (!flag) return std::string(text);
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '"';
+  quoted.append(text);
+  quoted += '"';
+  return quoted;
 }
 
 std::string ComposeTestHostParameters(std::string_view before, bool quoteTarget,

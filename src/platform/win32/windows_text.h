@@ -1,0 +1,16 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace glitchmill::win32 {
+
+// UTF-8 text as the wide text the W functions take, and back.
+std::wstring Wide(std::string_view utf8);
+std::string Utf8(std::wstring_view wide);
+// The system's message for an error code, without its trailing full stop and line break.
+std::string ErrorText(DWORD error);
+
+}  // namespace glitchmill::win32
