@@ -3,6 +3,37 @@
 #include <utility>
 
 namespace glitchmill {
+namespace {
+
+// The one buffer kept for reuse; the program uses these buffers from one thread only.
+struct Recycled {
+  std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+};
+Recycled recycled;
+
+}  // namespace
+
+LargeBuffer::LargeBuffer(std::size_t size) {
+  if (size == 0) return;
+  if (recycled.data != nullptr && recycled.size == size) {
+    data_ = std::exchange(recycled.data, nullptr);
+    size_ = std::exchange(recycled.size, 0);
+    return;
+  }
+  data_ = MapPages(size);
+  size_ = size;
+}
+
+void LargeBuffer::Free() noexcept {
+  if (data_ != nullptr && size_ <= kRecycledSize) {
+    std::swap(recycled.data, data_);
+    std::swap(recycled.size, size_);
+  }
+  if (data_ != nullptr) UnmapPages(data_, size_);
+  data_ = nullptr;
+  size_ = 0;
+}
 
 LargeBuffer::LargeBuffer(LargeBuffer&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}

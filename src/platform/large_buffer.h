@@ -30,7 +30,9 @@ class LargeBuffer {
 
  private:
   void Free() noexcept;
-  void Unmap() noexcept;
+  // The system's side, one implementation per system. MapPages throws std::bad_alloc.
+  static std::uint8_t* MapPages(std::size_t size);
+  static void UnmapPages(std::uint8_t* data, std::size_t size) noexcept;
 
   std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/io_failure.h"
 #include "platform/native_io.h"
 #include "platform/win32/windows_text.h"
@@ -8,6 +10,18 @@ namespace {
 HANDLE H(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 
 std::string Reason() { return win32::ErrorText(GetLastError()); }
+
+// A position for ReadFile and WriteFile, and the most one call moves.
+OVERLAPPED At(std::uint64_t position) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(position);
+  at.OffsetHigh = static_cast<DWORD>(position >> 32);
+  return at;
+}
+
+DWORD Chunk(std::size_t remaining) {
+  return static_cast<DWORD>(std::min<std::size_t>(remaining, std::size_t{1} << 30));
+}
 
 FileHandle Open(const std::string& path, DWORD access, DWORD disposition, bool creating) {
   // Others may read a file of ours meanwhile, never write it.
@@ -47,13 +61,9 @@ std::size_t ReadAt(FileHandle file, std::uint8_t* buffer, std::size_t length, st
                    const std::string& path) {
   std::size_t done = 0;
   while (done < length) {
-    OVERLAPPED at{};
-    const auto position = static_cast<std::uint64_t>(offset) + done;
-    at.Offset = static_cast<DWORD>(position);
-    at.OffsetHigh = static_cast<DWORD>(position >> 32);
+    OVERLAPPED at = At(static_cast<std::uint64_t>(offset) + done);
     DWORD got = 0;
-    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(length - done, 1u << 30));
-    if (!ReadFile(H(file), buffer + done, wanted, &got, &at)) {
+    if (!ReadFile(H(file), buffer + done, Chunk(length - done), &got, &at)) {
       if (GetLastError() == ERROR_HANDLE_EOF) break;
       throw CannotReadFile(path, Reason());
     }
@@ -67,13 +77,9 @@ void WriteAt(FileHandle file, const std::uint8_t* data, std::size_t length, std:
              const std::string& path) {
   std::size_t done = 0;
   while (done < length) {
-    OVERLAPPED at{};
-    const auto position = static_cast<std::uint64_t>(offset) + done;
-    at.Offset = static_cast<DWORD>(position);
-    at.OffsetHigh = static_cast<DWORD>(position >> 32);
+    OVERLAPPED at = At(static_cast<std::uint64_t>(offset) + done);
     DWORD put = 0;
-    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(length - done, 1u << 30));
-    if (!WriteFile(H(file), data + done, wanted, &put, &at) || put == 0) {
+    if (!WriteFile(H(file), data + done, Chunk(length - done), &put, &at) || put == 0) {
       throw CannotWriteFile(path, Reason());
     }
     done += put;
@@ -84,8 +90,7 @@ void Append(FileHandle file, const char* data, std::size_t length, const std::st
   std::size_t done = 0;
   while (done < length) {
     DWORD put = 0;
-    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(length - done, 1u << 30));
-    if (!WriteFile(H(file), data + done, wanted, &put, nullptr) || put == 0) {
+    if (!WriteFile(H(file), data + done, Chunk(length - done), &put, nullptr) || put == 0) {
       throw CannotWriteFile(path, Reason());
     }
     done += put;
