@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every system package Glitchmill needs to build and test on Debian or Ubuntu.
+# Installs every system package Glitchmill needs to build and test on Debian or Ubuntu; with
+# --windows also what cross-builds the Windows code and runs its tests under Wine.
 # Does nothing when all of them are present.
 set -euo pipefail
 
@@ -14,6 +15,15 @@ packages=(
   fonts-dejavu-core
   fonts-liberation2
 )
+if [ "${1:-}" = "--windows" ]; then
+  # The posix-threads compilers by name: the default win32-threads ones have no std::thread.
+  packages+=(
+    g++-mingw-w64-x86-64-posix
+    googletest
+    wine64
+    wine64-preloader
+  )
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -4,10 +4,9 @@
 
 #include "common/failure.h"
 #include "support/open_files.h"
+#include "support/system_reasons.h"
 #include "support/temporary_folder.h"
 #include "support/unprivileged_child.h"
-
-#include <sys/stat.h>
 
 namespace glitchmill {
 namespace {
@@ -43,7 +42,8 @@ TEST(WriteCombinationFileTest, AFileThatCannotBeCreatedIsNamed) {
     WriteCombinationFile(path, std::vector<Combination>{{1, 2, 3}});
     FAIL();
   } catch (const Failure& failure) {
-    EXPECT_EQ(failure.Message(), "Cannot create file \"" + path + "\". No such file or directory");
+    EXPECT_EQ(failure.Message(),
+              "Cannot create file \"" + path + "\". " + testing::MissingFolderReason());
   }
 }
 
@@ -94,28 +94,38 @@ TEST(CombinationFileReaderTest, ShortMissingAndFolderFilesFailWithTheirMessages)
     EXPECT_TRUE(read.empty());
   }
   std::vector<Combination> read;
-  EXPECT_EQ(ReadAll(folder.File("missing.cmb"), read),
-            "Cannot open file \"" + folder.File("missing.cmb") + "\". No such file or directory");
-  EXPECT_EQ(ReadAll(folder.Path().string(), read),
-            "Cannot open file \"" + folder.Path().string() + "\". Is a directory");
+  EXPECT_EQ(
+      ReadAll(folder.File("missing.cmb"), read),
+      "Cannot open file \"" + folder.File("missing.cmb") + "\". " + testing::MissingFileReason());
+  EXPECT_EQ(ReadAll(folder.Path().string(), read), "Cannot open file \"" + folder.Path().string() +
+                                                       "\". " + testing::FolderAsFileReason());
   EXPECT_EQ(testing::OpenFileCount(), before);
 }
 
-TEST(CombinationFileReaderTest, AReadOnlyFileLoadsAndAnUnreadableOneIsNamed) {
+TEST(CombinationFileReaderTest, AReadOnlyFileLoads) {
   testing::TemporaryFolder folder;
   const std::string readOnly = folder.File("read-only.cmb");
-  const std::string unreadable = folder.File("unreadable.cmb");
   WriteCombinationFile(readOnly, std::vector<Combination>{{1, 2, 3}});
-  WriteCombinationFile(unreadable, std::vector<Combination>{{1, 2, 3}});
-  ::chmod(readOnly.c_str(), 0444);
-  ::chmod(unreadable.c_str(), 0200);
+  testing::MakeReadOnly(readOnly);
   const std::string problem = testing::RunUnprivileged([&]() -> std::string {
     std::vector<Combination> read;
     const std::string failure = ReadAll(readOnly, read);
     if (!failure.empty()) return failure;
-    if (read != std::vector<Combination>{{1, 2, 3}}) return "wrong records";
-    read.clear();
-    const std::string expected = "Cannot open file \"" + unreadable + "\". Permission denied";
+    return read == std::vector<Combination>{{1, 2, 3}} ? "" : "wrong records";
+  });
+  EXPECT_EQ(problem, "");
+}
+
+TEST(CombinationFileReaderTest, AnUnreadableFileIsNamed) {
+  if (!testing::kWriteOnlyFilesExist) GTEST_SKIP() << "this system has no write-only mode";
+  testing::TemporaryFolder folder;
+  const std::string unreadable = folder.File("unreadable.cmb");
+  WriteCombinationFile(unreadable, std::vector<Combination>{{1, 2, 3}});
+  std::filesystem::permissions(unreadable, std::filesystem::perms::owner_write);
+  const std::string problem = testing::RunUnprivileged([&]() -> std::string {
+    std::vector<Combination> read;
+    const std::string expected =
+        "Cannot open file \"" + unreadable + "\". " + testing::PermissionDeniedReason();
     const std::string refused = ReadAll(unreadable, read);
     return refused == expected && read.empty() ? "" : "unreadable: " + refused;
   });

@@ -1,4 +1,3 @@
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -7,6 +6,7 @@
 #include "common/failure.h"
 #include "engine/corruption_run.h"
 #include "run_fixture.h"
+#include "support/system_reasons.h"
 #include "support/unprivileged_child.h"
 
 namespace glitchmill {
@@ -118,8 +118,8 @@ const std::vector<FailureCase>& FailureCases() {
        "Exception caught. \nEInOutError: Read beyond end of file \"{target}\""},
       {"source gone: the failed copy is reported",
        [](auto&, auto& state, auto& run) { state.SourcePath = run.folder.File("gone.mp3"); },
-       {"Exception caught. \nEInOutError: Cannot copy \"{source}\" to \"{target}\". No such file "
-        "or directory",
+       {"Exception caught. \nEInOutError: Cannot copy \"{source}\" to \"{target}\". " +
+            testing::MissingFileReason(),
         kClosing},
        std::nullopt,
        "",
@@ -137,8 +137,8 @@ const std::vector<FailureCase>& FailureCases() {
          s.OverwriteSource = true;
          state.TargetPath = run.folder.File("missing.mp3");
        },
-       {"Exception caught. \nEInOutError: Cannot open file \"{target}\". No such file or "
-        "directory",
+       {"Exception caught. \nEInOutError: Cannot open file \"{target}\". " +
+            testing::MissingFileReason(),
         kClosing},
        std::nullopt,
        ""},
@@ -147,8 +147,8 @@ const std::vector<FailureCase>& FailureCases() {
          s.MakeLog = true;
          state.TargetPath = run.folder.File("no-such-folder/x.mp3");
        },
-       {"Exception caught. \nEInOutError: Cannot create file \"{target}.log\". No such file or "
-        "directory",
+       {"Exception caught. \nEInOutError: Cannot create file \"{target}.log\". " +
+            testing::MissingFolderReason(),
         kClosing},
        std::nullopt,
        ""},
@@ -263,13 +263,15 @@ TEST_F(CorruptionRunFailureTest, ClearingHappensEvenWhenTheRunFailsAtOnce) {
 }
 
 TEST_F(CorruptionRunFailureTest, AReadOnlyTargetCannotBeOpened) {
+  GLITCHMILL_SKIP_UNLESS_READ_ONLY_BINDS();
   settings.OverwriteSource = true;
   state.TargetPath = source;
-  ::chmod(source.c_str(), 0444);
+  testing::MakeReadOnly(source);
   const std::string problem = testing::RunUnprivileged([&]() -> std::string {
     if (CorruptionRun(settings, state, outward) != RunOutcome::Failed) return "run completed";
     const std::vector<std::string> expected = {
-        "Exception caught. \nEInOutError: Cannot open file \"" + source + "\". Permission denied",
+        "Exception caught. \nEInOutError: Cannot open file \"" + source + "\". " +
+            testing::PermissionDeniedReason(),
         kClosing};
     return outward.Messages() == expected ? "" : "boxes: " + outward.Messages().front();
   });

@@ -145,8 +145,10 @@ TEST_F(CorruptionRunTest, TheLogWritesPathsInItsSingleByteEncodingAndIsLeftAlone
   settings.AddCombos = false;
   ASSERT_EQ(Corrupt(), RunOutcome::Completed);
   const std::string log = testing::ReadText(state.TargetPath + ".log");
-  const std::string copying = "Copying file \"" + folder.File("caf\xE9.mp3") + "\" to \"" +
-                              folder.File("?.mp3") + "\"...\r\n";
+  // The folder's own path is plain ASCII: the same bytes in either encoding.
+  const std::string inFolder = folder.File("");
+  const std::string copying =
+      "Copying file \"" + inFolder + "caf\xE9.mp3\" to \"" + inFolder + "?.mp3\"...\r\n";
   EXPECT_NE(log.find(copying), std::string::npos) << log;
 
   testing::WriteBytes(state.TargetPath + ".log", {'k', 'e', 'p', 't'});

@@ -1,12 +1,12 @@
 #include "files/source_measuring.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
 #include "common/failure.h"
 #include "support/open_files.h"
+#include "support/system_reasons.h"
 #include "support/temporary_folder.h"
 #include "support/unprivileged_child.h"
 
@@ -32,16 +32,18 @@ TEST(MeasureSourceLastAddressTest, GivesSizeMinusOneNeverBelowZero) {
 }
 
 TEST(MeasureSourceLastAddressTest, ASourceARunCouldNotChangeIsReported) {
+  GLITCHMILL_SKIP_UNLESS_READ_ONLY_BINDS();
   TemporaryFolder folder;
   const std::string path = folder.File("read-only.bin");
   testing::WriteBytes(path, {1, 2, 3});
-  ::chmod(path.c_str(), 0444);
+  testing::MakeReadOnly(path);
   const std::string problem = testing::RunUnprivileged([&]() -> std::string {
     try {
       MeasureSourceLastAddress(path);
       return "measured a read-only file";
     } catch (const Failure& failure) {
-      const std::string expected = "Cannot open file \"" + path + "\". Permission denied";
+      const std::string expected =
+          "Cannot open file \"" + path + "\". " + testing::PermissionDeniedReason();
       return failure.Message() == expected ? "" : failure.Message();
     }
   });

@@ -1,13 +1,13 @@
 #include "platform/byte_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <random>
 
 #include "common/failure.h"
 #include "support/open_files.h"
+#include "support/system_reasons.h"
 #include "support/temporary_folder.h"
 
 namespace glitchmill {
@@ -123,7 +123,7 @@ TEST(ByteFileTest, OpeningAMissingFileNamesItAndTheReason) {
   const std::string path = folder.File("missing.bin");
   ByteFile file;
   EXPECT_EQ(MessageOf([&] { file.OpenExisting(path); }),
-            "Cannot open file \"" + path + "\". No such file or directory");
+            "Cannot open file \"" + path + "\". " + testing::MissingFileReason());
   EXPECT_FALSE(file.IsOpen());
 }
 
@@ -134,10 +134,18 @@ TEST(ByteFileTest, AFileThatShrinksUnderneathFailsAsAReadBeyondItsEnd) {
   ByteFile file(ByteFile::kBlockSize);
   file.OpenExisting(path);
   EXPECT_EQ(file.ReadAt(5), 5);
-  std::filesystem::resize_file(path, 10);
   const auto farPosition = static_cast<std::int64_t>(ByteFile::kBlockSize * 2 + 7);
+  std::error_code refused;
+  std::filesystem::resize_file(path, 10, refused);
+#ifdef _WIN32
+  // Others may only read a file that is open here: it cannot shrink underneath.
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(file.ReadAt(farPosition), 7);
+#else
+  ASSERT_FALSE(refused);
   EXPECT_EQ(MessageOf([&] { file.ReadAt(farPosition); }),
             "Read beyond end of file \"" + path + "\"");
+#endif
   file.Release();
 }
 

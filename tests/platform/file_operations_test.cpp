@@ -1,12 +1,12 @@
 #include "platform/file_operations.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
 #include "common/failure.h"
 #include "support/open_files.h"
+#include "support/system_reasons.h"
 #include "support/temporary_folder.h"
 #include "support/unprivileged_child.h"
 
@@ -43,10 +43,14 @@ TEST(CopyFileReplacingTest, RefusesEveryWayOfNamingTheSourceItself) {
   TemporaryFolder folder;
   const std::string source = folder.File("source.bin");
   WriteBytes(source, CountingBytes(1000));
-  std::filesystem::create_symlink(source, folder.File("symlink.bin"));
   std::filesystem::create_hard_link(source, folder.File("hardlink.bin"));
-  for (const std::string& to : {source, folder.File("./source.bin"), folder.File("symlink.bin"),
-                                folder.File("hardlink.bin")}) {
+  std::vector<std::string> names = {source, folder.File("./source.bin"),
+                                    folder.File("hardlink.bin")};
+  // MinGW's runtime cannot make symbolic links; where it can, they are one more way.
+  std::error_code noSymbolicLinks;
+  std::filesystem::create_symlink(source, folder.File("symlink.bin"), noSymbolicLinks);
+  if (!noSymbolicLinks) names.push_back(folder.File("symlink.bin"));
+  for (const std::string& to : names) {
     SCOPED_TRACE(to);
     EXPECT_EQ(CopyFailure(source, to), "Cannot copy \"" + source + "\" to \"" + to +
                                            "\". The source and the destination are the same file");
@@ -59,24 +63,26 @@ TEST(CopyFileReplacingTest, AMissingSourceLeavesTheDestinationAlone) {
   const std::string target = folder.File("target.bin");
   WriteBytes(target, {1, 2, 3});
   EXPECT_EQ(CopyFailure(folder.File("gone.bin"), target),
-            "Cannot copy \"" + folder.File("gone.bin") + "\" to \"" + target +
-                "\". No such file or directory");
+            "Cannot copy \"" + folder.File("gone.bin") + "\" to \"" + target + "\". " +
+                testing::MissingFileReason());
   EXPECT_EQ(ReadBytes(target), (std::vector<std::uint8_t>{1, 2, 3}));
-  EXPECT_EQ(CopyFailure(folder.Path().string(), target),
-            "Cannot copy \"" + folder.Path().string() + "\" to \"" + target + "\". Is a directory");
+  EXPECT_EQ(CopyFailure(folder.Path().string(), target), "Cannot copy \"" + folder.Path().string() +
+                                                             "\" to \"" + target + "\". " +
+                                                             testing::FolderAsFileReason());
 }
 
 TEST(CopyFileReplacingTest, AReadOnlyDestinationIsReportedAndKept) {
+  GLITCHMILL_SKIP_UNLESS_READ_ONLY_BINDS();
   TemporaryFolder folder;
   const std::string source = folder.File("source.bin");
   const std::string target = folder.File("target.bin");
   WriteBytes(source, CountingBytes(10));
   WriteBytes(target, {9, 9});
-  ::chmod(target.c_str(), 0444);
+  testing::MakeReadOnly(target);
   const std::string problem = testing::RunUnprivileged([&]() -> std::string {
     const std::string message = CopyFailure(source, target);
-    const std::string expected =
-        "Cannot copy \"" + source + "\" to \"" + target + "\". Permission denied";
+    const std::string expected = "Cannot copy \"" + source + "\" to \"" + target + "\". " +
+                                 testing::PermissionDeniedReason();
     return message == expected ? "" : "got: " + message;
   });
   EXPECT_EQ(problem, "");

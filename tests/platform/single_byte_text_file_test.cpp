@@ -4,6 +4,7 @@
 
 #include "common/failure.h"
 #include "support/open_files.h"
+#include "support/system_reasons.h"
 #include "support/temporary_folder.h"
 
 namespace glitchmill {
@@ -58,7 +59,8 @@ TEST(SingleByteTextFileTest, FailuresNameTheFileOrSayItIsNotOpen) {
     FAIL();
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.Kind(), "EInOutError");
-    EXPECT_EQ(failure.Message(), "Cannot create file \"" + path + "\". No such file or directory");
+    EXPECT_EQ(failure.Message(),
+              "Cannot create file \"" + path + "\". " + testing::MissingFolderReason());
   }
   for (auto action : {+[](SingleByteTextFile& f) { f.Write("x"); },
                       +[](SingleByteTextFile& f) { f.WriteLine("x"); },

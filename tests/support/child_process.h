@@ -11,7 +11,8 @@ struct ChildResult {
   std::string err;
 };
 
-// Runs `program` with `arguments` in `folder` and waits for it, collecting both outputs.
+// Runs `program` with `arguments` in `folder` and waits for it, collecting both outputs (their
+// lines ending in "\n" on every system).
 ChildResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& folder);
 

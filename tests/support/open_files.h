@@ -4,7 +4,8 @@
 
 namespace glitchmill::testing {
 
-// How many file descriptors this process has open, to prove that nothing leaks a handle.
+// How many files this process has open (descriptors on POSIX, file and mapping handles on
+// Windows), to prove that nothing leaks one.
 std::size_t OpenFileCount();
 
 }  // namespace glitchmill::testing

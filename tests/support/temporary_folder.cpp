@@ -6,6 +6,9 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/path_text.h"
+#include "support/unprivileged_child.h"
+
 namespace glitchmill::testing {
 
 TemporaryFolder::TemporaryFolder() {
@@ -18,29 +21,46 @@ TemporaryFolder::TemporaryFolder() {
 }
 
 TemporaryFolder::~TemporaryFolder() {
+  // Tests take permissions away; give them back first, since neither a folder without write
+  // permission nor a Windows file with the read-only attribute lets its contents go.
   std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
+  const auto restore = [&](const std::filesystem::path& path) {
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+  };
+  restore(path_);
+  for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+    restore(it->path());
+  }
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TemporaryFolder::File(const std::string& name) const { return (path_ / name).string(); }
+std::string TemporaryFolder::File(const std::string& name) const {
+  return Utf8FromPath(path_ / PathFromUtf8(name));
+}
+
+void MakeReadOnly(const std::string& path) {
+  using std::filesystem::perms;
+  std::filesystem::permissions(PathFromUtf8(path),
+                               perms::owner_read | perms::group_read | perms::others_read);
+}
 
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write test file " + path);
 }
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
   if (!in) throw std::runtime_error("cannot read test file " + path);
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
   if (!in) throw std::runtime_error("cannot read test file " + path);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }

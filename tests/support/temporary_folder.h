@@ -16,13 +16,14 @@ class TemporaryFolder {
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
   const std::filesystem::path& Path() const { return path_; }
-  // The UTF-8 path of `name` inside the folder.
+  // The UTF-8 path of `name` (UTF-8 too) inside the folder.
   std::string File(const std::string& name) const;
 
  private:
   std::filesystem::path path_;
 };
 
+// Files named by UTF-8 paths.
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
 std::string ReadText(const std::string& path);

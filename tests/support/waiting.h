@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/path_parts.h"
 #include "platform/processes.h"
 
 namespace glitchmill::testing {
@@ -18,11 +19,18 @@ bool WaitFor(Condition condition) {
   return false;
 }
 
+// Windows lists a process by its file name only, so names are what is compared.
 inline bool ProgramRunning(const std::string& executable) {
   for (const RunningProcess& process : ListRunningProcesses()) {
-    if (process.Executable == executable) return true;
+    if (NamePart(process.Executable) == NamePart(executable)) return true;
   }
   return false;
 }
+
+#ifdef _WIN32
+inline constexpr char kExecutableSuffix[] = ".exe";
+#else
+inline constexpr char kExecutableSuffix[] = "";
+#endif
 
 }  // namespace glitchmill::testing

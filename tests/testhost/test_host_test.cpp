@@ -1,8 +1,9 @@
 #include "testhost/test_host.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -59,14 +60,17 @@ TEST(TestHostTest, EveryMatchButThisProgramItselfIsEnded) {
 TEST(TestHostTest, ALaunchedProgramGetsItsArgumentsAndEndsByNameInMixedCase) {
   testing::TemporaryFolder folder;
   // A name of this test's own, so parallel tests never end each other's helper.
-  const std::string helper = folder.File("recorder-launch-" + std::to_string(::getpid()));
+  const std::string helper = folder.File("recorder-launch-" + std::to_string(CurrentProcessId()) +
+                                         testing::kExecutableSuffix);
   std::filesystem::copy_file(GLITCHMILL_ARGV_RECORDER, helper);
   ASSERT_TRUE(LaunchProgram(
       helper, ComposeTestHostParameters("-play ", true, folder.File("a b.mp3"), " -full")));
   ASSERT_TRUE(testing::WaitFor([&] { return std::filesystem::exists(helper + ".args"); }));
   EXPECT_EQ(testing::ReadText(helper + ".args"), "-play\n" + folder.File("a b.mp3") + "\n-full\n");
+#ifndef _WIN32
   // Not our child: nothing of it waits to be reaped here.
   EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+#endif
 
   std::string mixedCase = std::filesystem::path(helper).filename().string();
   mixedCase[0] = 'R';

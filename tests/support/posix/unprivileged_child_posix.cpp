@@ -57,4 +57,6 @@ std::string RunUnprivileged(const std::function<std::string()>& check) {
   return text.empty() ? "the child died without an answer" : text;
 }
 
+bool ReadOnlyBinds() { return true; }
+
 }  // namespace glitchmill::testing

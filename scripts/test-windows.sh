@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Cross-builds the core, glitchmill-cli and their tests for Windows and runs the tests under Wine
+# in a fresh prefix, headless. Expects what `install-deps.sh --windows` installs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake --preset windows-cross
+cmake --build --preset windows-cross
+
+scratch=$(mktemp -d /tmp/glitchmill-wine.XXXXXX)
+export WINEPREFIX=$scratch/prefix
+export WINEDEBUG=-all
+# Never offer to install Mono or Gecko.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine takes the ANSI code page from the locale: C.UTF-8 gives Windows-1252.
+export LC_ALL=C.UTF-8
+
+as_owner=()
+probe=build/windows-cross/tests/hex/glitchmill_hex_tests.exe
+if [ "$(id -u)" -eq 0 ]; then
+  if setpriv --reuid=nobody --regid=nogroup --clear-groups -- test -x "$probe"; then
+    mkdir "$WINEPREFIX"
+    chown -R nobody:nogroup "$scratch"
+    as_owner=(setpriv --reuid=nobody --regid=nogroup --clear-groups -- env HOME="$WINEPREFIX")
+  else
+    echo "Other users cannot reach $(pwd)/build/windows-cross: Wine runs as root, and the tests of" \
+      "read-only files are skipped." >&2
+  fi
+fi
+
+cleanup() {
+  "${as_owner[@]}" /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+scripts/wine-runner.sh wineboot --init >/dev/null 2>&1
+ctest --preset windows-cross
