@@ -34,5 +34,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# One server for the whole run: by default it exits a moment after its last program, and a test
+# that starts just then loses its connection.
+"${as_owner[@]}" /usr/lib/wine/wineserver64 --persistent
 scripts/wine-runner.sh wineboot --init >/dev/null 2>&1
 ctest --preset windows-cross

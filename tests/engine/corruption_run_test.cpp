@@ -5,6 +5,7 @@
 #include "engine/corruption_run.h"
 #include "platform/path_text.h"
 #include "run_fixture.h"
+#include "support/file_size.h"
 
 namespace glitchmill {
 namespace {
@@ -221,8 +222,7 @@ TEST_F(CorruptionRunTest, HidesTheWindowAndDrawsANewNameAtTheEndWhenAsked) {
 }
 
 TEST_F(CorruptionRunTest, AFileOf2GiBOrMoreIsReachableUpToItsFirst2GiB) {
-  // Sparse, so it costs no disk.
-  std::filesystem::resize_file(source, std::uintmax_t{3} << 30);
+  ASSERT_TRUE(testing::ResizeFile(source, std::uint64_t{3} << 30));
   settings.OverwriteSource = true;
   state.TargetPath = source;
   settings.AddressMode = AddressMode::AllInRange;

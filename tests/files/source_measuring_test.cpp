@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/failure.h"
+#include "support/file_size.h"
 #include "support/open_files.h"
 #include "support/system_reasons.h"
 #include "support/temporary_folder.h"
@@ -26,7 +27,7 @@ TEST(MeasureSourceLastAddressTest, GivesSizeMinusOneNeverBelowZero) {
   }
   const std::string big = folder.File("big");
   testing::WriteBytes(big, {});
-  std::filesystem::resize_file(big, std::uintmax_t{5} << 30);
+  ASSERT_TRUE(testing::ResizeFile(big, std::uint64_t{5} << 30));
   EXPECT_EQ(MeasureSourceLastAddress(big), 0x7FFFFFFF);
   EXPECT_EQ(testing::OpenFileCount(), before);
 }

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "common/failure.h"
+#include "support/file_size.h"
 #include "support/open_files.h"
 #include "support/system_reasons.h"
 #include "support/temporary_folder.h"
@@ -135,14 +136,13 @@ TEST(ByteFileTest, AFileThatShrinksUnderneathFailsAsAReadBeyondItsEnd) {
   file.OpenExisting(path);
   EXPECT_EQ(file.ReadAt(5), 5);
   const auto farPosition = static_cast<std::int64_t>(ByteFile::kBlockSize * 2 + 7);
-  std::error_code refused;
-  std::filesystem::resize_file(path, 10, refused);
+  const bool shrunk = testing::ResizeFile(path, 10);
 #ifdef _WIN32
   // Others may only read a file that is open here: it cannot shrink underneath.
-  EXPECT_TRUE(refused);
+  EXPECT_FALSE(shrunk);
   EXPECT_EQ(file.ReadAt(farPosition), 7);
 #else
-  ASSERT_FALSE(refused);
+  ASSERT_TRUE(shrunk);
   EXPECT_EQ(MessageOf([&] { file.ReadAt(farPosition); }),
             "Read beyond end of file \"" + path + "\"");
 #endif
