@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every system package Glitchmill needs to build and test on Debian or Ubuntu; with
-# --windows also what cross-builds the Windows code and runs its tests under Wine.
+# --windows also what cross-builds the Windows code and runs its tests under Wine, with --fuzz
+# what builds the fuzz targets for libFuzzer.
 # Does nothing when all of them are present.
 set -euo pipefail
 
@@ -23,6 +24,9 @@ if [ "${1:-}" = "--windows" ]; then
     wine64
     wine64-preloader
   )
+fi
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
 fi
 
 missing=()

@@ -1,0 +1,37 @@
+#include "cli/cli_command_line.h"
+
+#include "cli/batch_command.h"
+#include "cli/corrupt_command.h"
+#include "common/failure.h"
+
+namespace glitchmill {
+
+CliCommandLine::CliCommandLine()
+    : app_("Glitchmill damages bytes of a file in controlled ways.", "glitchmill-cli") {
+  app_.require_subcommand(1);
+  corruptCommand_ = &AddCorruptCommand(app_, corrupt_);
+  AddBatchCommands(app_, batch_);
+}
+
+std::optional<int> CliCommandLine::Parse(int argc, const char* const* argv, std::ostream& out,
+                                         std::ostream& messages) {
+  try {
+    app_.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int code = app_.exit(error, out, messages);
+    return code == 0 ? kExitCompleted : kExitUsage;
+  }
+  return std::nullopt;
+}
+
+int CliCommandLine::Run(std::ostream& out, std::ostream& messages) {
+  try {
+    if (CorruptGiven()) return RunCorruptCommand(corrupt_, out, messages);
+    return RunBatchCommand(batch_, out, messages);
+  } catch (...) {
+    messages << ErrorReport(CurrentExceptionAsFailure()) << '\n';
+    return kExitFailed;
+  }
+}
+
+}  // namespace glitchmill
