@@ -33,6 +33,12 @@ void CopyFileReplacing(const std::string& from, const std::string& to) {
   if (!CopyFileW(source.c_str(), destination.c_str(), FALSE)) {
     throw CannotCopyFile(from, to, win32::ErrorText(GetLastError()));
   }
+  // CopyFileW copies the read-only attribute too; a copy is made to be changed, so it is
+  // writable whatever its source (as on POSIX, where a new file takes the default mode).
+  const DWORD attributes = GetFileAttributesW(destination.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    SetFileAttributesW(destination.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+  }
 }
 
 bool RemoveFile(const std::string& path) {

@@ -1,60 +1,25 @@
-#include "support/unprivileged_child.h"
-
 #include <grp.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <exception>
+#include "support/posix/forked_child.h"
+#include "support/unprivileged_child.h"
 
 namespace glitchmill::testing {
 namespace {
 
 constexpr uid_t kNobody = 65534;
 
-void WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-    if (put <= 0) return;
-    done += static_cast<std::size_t>(put);
-  }
-}
-
 }  // namespace
 
 std::string RunUnprivileged(const std::function<std::string()>& check) {
-  int channel[2];
-  if (::pipe(channel) != 0) return "pipe failed";
-  const pid_t child = ::fork();
-  if (child < 0) return "fork failed";
-  if (child == 0) {
-    ::close(channel[0]);
-    std::string result;
+  const auto dropPrivileges = []() -> std::string {
     if (::geteuid() == 0 &&
         (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-      result = "could not drop privileges";
-    } else if (::geteuid() == 0) {
-      result = "still root";
-    } else {
-      try {
-        result = check();
-      } catch (const std::exception& e) {
-        result = std::string("exception: ") + e.what();
-      }
+      return "could not drop privileges";
     }
-    WriteAll(channel[1], result.empty() ? "OK" : result);
-    ::_exit(0);
-  }
-  ::close(channel[1]);
-  std::string text;
-  char buffer[512];
-  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-    text.append(buffer, got);
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (text == "OK") return "";
-  return text.empty() ? "the child died without an answer" : text;
+    return ::geteuid() == 0 ? "still root" : "";
+  };
+  return RunInForkedChild(dropPrivileges, check);
 }
 
 bool ReadOnlyBinds() { return true; }
