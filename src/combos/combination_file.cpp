@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/file_operations.h"
 #include "platform/io_failure.h"
 #include "platform/path_parts.h"
 
@@ -22,8 +23,32 @@ CombinationRecord EncodeCombinationRecord(std::uint8_t old, std::uint8_t value,
           static_cast<std::uint8_t>(bits >> 24)};
 }
 
+void CombinationFileWriter::Create(const std::string& path) {
+  file_.Create(path);
+  path_ = path;
+}
+
 void CombinationFileWriter::Write(const CombinationRecord& record) {
   file_.Append(std::string_view(reinterpret_cast<const char*>(record.data()), record.size()));
+}
+
+void CombinationFileWriter::Close() {
+  try {
+    file_.Close();
+  } catch (...) {
+    if (!path_.empty()) RemoveFile(path_);
+    path_.clear();
+    throw;
+  }
+  path_.clear();
+}
+
+void CombinationFileWriter::Abandon() {
+  const bool open = file_.IsOpen();
+  file_.Release();
+  if (!path_.empty()) RemoveFile(path_);
+  path_.clear();
+  if (!open) throw FileNotOpen();
 }
 
 Combination DecodeCombinationRecord(const CombinationRecord& record) {

@@ -27,18 +27,24 @@ inline CombinationRecord EncodeCombinationRecord(const Combination& combination)
 }
 
 // Writes a combination file record by record. Failures name the file (kind "EInOutError").
+// Records are fixed-size, so a file cut short would load as if it were whole: a save that fails
+// part-way removes its file instead of leaving it.
 class CombinationFileWriter {
  public:
   // Creates the file or empties an existing one.
-  void Create(const std::string& path) { file_.Create(path); }
+  void Create(const std::string& path);
   void Write(const CombinationRecord& record);
   void Write(const Combination& combination) { Write(EncodeCombinationRecord(combination)); }
-  // "File not open" when it is not open; a failed write still releases the file.
-  void Close() { file_.Close(); }
-  void Release() noexcept { file_.Release(); }
+  // Completes the file. "File not open" when it is not open; when the last write fails, the file
+  // is removed and the failure reported.
+  void Close();
+  // For a save that failed: releases the file and removes it. Like Close, "File not open" when
+  // it is not open (a file that could not be created, or one Close already gave up on).
+  void Abandon();
 
  private:
   AppendOnlyFile file_;
+  std::string path_;  // of the file created and not yet completed
 };
 
 // One record as read back: the address's 32 bits as they were stored.
@@ -82,12 +88,18 @@ std::string WithComboExtension(std::string_view path);
 // ".cmb" (added when there is none) under the combo filter, removed under any other.
 std::string FitComboExtension(std::string_view fileName, bool comboFilter);
 
-// Creates `path` and writes one record per combination of `rows`, in order.
+// Creates `path` and writes one record per combination of `rows`, in order; on a failure the
+// file is removed and the failure passed on.
 template <std::ranges::input_range Rows>
 void WriteCombinationFile(const std::string& path, const Rows& rows) {
   CombinationFileWriter writer;
   writer.Create(path);
-  for (const Combination& combination : rows) writer.Write(combination);
+  try {
+    for (const Combination& combination : rows) writer.Write(combination);
+  } catch (...) {
+    writer.Abandon();
+    throw;
+  }
   writer.Close();
 }
 

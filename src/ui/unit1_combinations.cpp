@@ -214,7 +214,8 @@ void TForm1::Button18Click() {
     }
     writer.Close();
   } catch (...) {
-    ShowFailureThenClose([&] { writer.Close(); });
+    // Closing here also removes the incomplete file.
+    ShowFailureThenClose([&] { writer.Abandon(); });
     return;
   }
   if (Boxes().Confirm("Combos saved. Clear combo list now?")) Combos->Clear();

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/failure.h"
+#include "support/full_disk.h"
 #include "support/open_files.h"
 #include "support/system_reasons.h"
 #include "support/temporary_folder.h"
@@ -45,6 +48,50 @@ TEST(WriteCombinationFileTest, AFileThatCannotBeCreatedIsNamed) {
     EXPECT_EQ(failure.Message(),
               "Cannot create file \"" + path + "\". " + testing::MissingFolderReason());
   }
+}
+
+TEST(WriteCombinationFileTest, AFullDiskLeavesNoFileThatLooksWhole) {
+  GLITCHMILL_SKIP_UNLESS_FULL_DISK_CAN_BE_FAKED();
+  testing::TemporaryFolder folder;
+  const std::string path = folder.File("run1.cmb");
+  // More records than fit, and more than one buffer's worth, so a write fails before the close.
+  const std::vector<Combination> rows(20000, Combination{1, 2, 3});
+  const std::string problem = testing::RunWithFullDiskAt(100000, [&]() -> std::string {
+    const std::size_t before = testing::OpenFileCount();
+    try {
+      WriteCombinationFile(path, rows);
+      return "saved";
+    } catch (const Failure& failure) {
+      const std::string expected = "Cannot write to file \"" + path + "\". File too large";
+      if (failure.Message() != expected) return failure.Message();
+    }
+    return testing::OpenFileCount() == before ? "" : "a file stayed open";
+  });
+  EXPECT_EQ(problem, "");
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(WriteCombinationFileTest, AFolderWithoutWriteAccessIsNamed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a folder's read-only attribute does not keep new files out of it";
+#endif
+  testing::TemporaryFolder folder;
+  std::filesystem::permissions(
+      folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                         std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+  const std::string path = folder.File("run1.cmb");
+  const std::string problem = testing::RunUnprivileged([&]() -> std::string {
+    try {
+      WriteCombinationFile(path, std::vector<Combination>{{1, 2, 3}});
+      return "saved";
+    } catch (const Failure& failure) {
+      const std::string expected =
+          "Cannot create file \"" + path + "\". " + testing::PermissionDeniedReason();
+      return failure.Message() == expected ? "" : failure.Message();
+    }
+  });
+  EXPECT_EQ(problem, "");
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
 // Every record of the file, or the failure that stopped the reading.

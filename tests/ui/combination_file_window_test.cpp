@@ -126,5 +126,21 @@ TEST_F(CombinationFileWindowTest, FilesThatCannotBeOpenedOrCreatedGiveBothMessag
   EXPECT_EQ(boxes.shown[2], "info: Error when closing files. Please restart application.");
 }
 
+TEST_F(CombinationFileWindowTest, ASaveThatFailsPartWayLeavesNoFileThatLooksWhole) {
+  AddTyped("01", "02", "00000003");
+  AddTyped("04", "05", "00000006");
+  // A cell edited into text that does not convert: the second row fails after the first was
+  // written.
+  Unit1().Combos.SetCellText(1, CombinationColumn::Address, "0000XYZ1");
+  const std::string path = folder.File("run1.cmb");
+  glitchmill::testing::WriteBytes(path, Bytes(8, 7));  // an older save, replaced on purpose
+  boxes.shown.clear();
+  Save(path, 0);
+  EXPECT_EQ(boxes.shown.size(), 2);
+  EXPECT_EQ(boxes.shown.back(),
+            "info: Exception caught. \nEConvertError: ''$0000XYZ1'' is not a valid integer value");
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 }  // namespace
 }  // namespace glitchmill::ui
