@@ -16,6 +16,7 @@
 #include "ui/combination_table_model.h"
 #include "ui/control_events.h"
 #include "ui/handler_guard.h"
+#include "ui/hidden_feature_tips.h"
 #include "ui/hex_field.h"
 #include "ui/main_window_layout.h"
 #include "ui/modal_boxes.h"
@@ -76,6 +77,7 @@ TForm1::TForm1() {
   setFont(WindowFont(11));
   BuildControls();
   BindEvents();
+  AddHiddenFeatureTips(*this);
   FormCreate();
 }
 

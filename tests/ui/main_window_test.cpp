@@ -9,6 +9,7 @@
 
 #include "ui/handler_guard.h"
 #include "ui/hex_field.h"
+#include "ui/hidden_feature_tips.h"
 #include "ui/main_window_layout.h"
 #include "ui/numeric_field.h"
 #include "ui/surface_widgets.h"
@@ -151,6 +152,27 @@ TEST_F(WindowTest, ShortcutsWinInsideAFocusedFieldAndAnnounceTheirState) {
   // No source yet: the fixed-name toggle derives nothing.
   EXPECT_TRUE(Unit1().Session.TargetPath.empty());
   EXPECT_EQ(form->Edit13->text(), "FF");
+}
+
+TEST_F(WindowTest, ControlsWithAHiddenActionNameItInTheirTips) {
+  for (const HiddenFeatureTip& tip : HiddenFeatureTips()) {
+    auto* control = form->findChild<QWidget*>(tip.ObjectName);
+    ASSERT_NE(control, nullptr) << tip.ObjectName;
+    EXPECT_EQ(control->toolTip(), tip.Tip);
+  }
+  // Every hex field clears on a double-click, and says so.
+  for (auto* field : form->findChildren<HexField*>()) {
+    EXPECT_TRUE(field->toolTip().startsWith("Double-click: clear"))
+        << field->objectName().toStdString();
+  }
+  // Every shortcut is named by some tip.
+  QString allTips;
+  for (const HiddenFeatureTip& tip : HiddenFeatureTips()) allTips += tip.Tip;
+  for (QAction* action : form->actions()) {
+    EXPECT_TRUE(allTips.contains(action->shortcut().toString() + ":"))
+        << action->shortcut().toString().toStdString();
+  }
+  EXPECT_EQ(form->actions().size(), 4);
 }
 
 TEST_F(WindowTest, FieldsSelectAllWhenTheProgramOrTheKeyboardGivesTheFocus) {
