@@ -1,5 +1,6 @@
-# Install rules and packages: `cmake --install` puts the programs under bin/; `cpack` makes a
-# ZIP on Windows and a tar archive elsewhere.
+# Install rules and packages: `cmake --install` puts the programs under bin/ (and, elsewhere than
+# on Windows, the desktop entry and the icons under share/); `cpack` makes a ZIP on Windows, a
+# Debian package and a tar archive elsewhere.
 include(GNUInstallDirs)
 
 install(TARGETS glitchmill-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -10,6 +11,11 @@ if(GLITCHMILL_BUILD_WINDOW)
     qt_generate_deploy_app_script(TARGET glitchmill FILENAME_VARIABLE glitchmill_deploy_script
                                   NO_UNSUPPORTED_PLATFORM_ERROR)
     install(SCRIPT ${glitchmill_deploy_script})
+  else()
+    install(FILES packaging/glitchmill.desktop
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(DIRECTORY ${PROJECT_BINARY_DIR}/src/ui/icons/
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
   endif()
 endif()
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -22,6 +28,15 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME windows-x86_64)
 else()
-  set(CPACK_GENERATOR TGZ)
+  set(CPACK_GENERATOR DEB TGZ)
+  set(CPACK_DEBIAN_PACKAGE_NAME glitchmill)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Glitchmill developers <glitchmill@example.org>")
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+      "Damages bytes of a file in controlled ways\n Glitchmill replaces bytes of a copy of a file (or the file itself) by chosen\n rules and records every change, so that you can watch how another program reacts\n and apply or revert the same changes later. With glitchmill-cli for scripts.")
+  # Named rather than found by dpkg-shlibdeps, so that a build with the sanitizers packages too.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libstdc++6, libc6")
 endif()
 include(CPack)

@@ -7,7 +7,6 @@
 #include <numbers>
 
 namespace glitchmill::ui {
-namespace {
 
 QPixmap DrawIcon(int size) {
   QPixmap pixmap(size, size);
@@ -41,11 +40,9 @@ QPixmap DrawIcon(int size) {
   return pixmap;
 }
 
-}  // namespace
-
 QIcon GlitchmillIcon() {
   QIcon icon;
-  for (int size : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(DrawIcon(size));
+  for (int size : kIconSizes) icon.addPixmap(DrawIcon(size));
   return icon;
 }
 
