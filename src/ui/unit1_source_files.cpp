@@ -4,6 +4,7 @@
 #include "ui/unit1.h"
 
 #include <QCheckBox>
+#include <optional>
 
 #include "common/failure.h"
 #include "files/source_measuring.h"
@@ -72,16 +73,20 @@ void TForm1::Button4Click() {
 
 void TForm1::CopyHidingWindow(const std::string& from, const std::string& to) {
   if (CheckBox8->isChecked()) hide();
+  std::optional<Failure> refused;
   try {
-    CopyFileReplacing(from, to);
-  } catch (const Failure&) {
-    // The user sees the files themselves; a refused copy leaves both as they were.
+    // With "Overwrite current file" both are one file: nothing to copy, nothing to say.
+    if (from != to) CopyFileReplacing(from, to);
+  } catch (const Failure& failure) {
+    refused = failure;
   }
   if (CheckBox8->isChecked()) {
     show();
     raise();
     activateWindow();
   }
+  // Said, not swallowed: a user who restored a file must not believe it restored when it is not.
+  if (refused) Boxes().ShowInformation(QString::fromStdString(ErrorReport(*refused)));
 }
 
 void TForm1::Button20Click() {
@@ -95,8 +100,9 @@ void TForm1::Button12Click() {
 void TForm1::OfferToDelete(TextField* field) {
   const QString path = field->text();
   if (FileExists(path.toStdString()) &&
-      Boxes().Confirm(QString("Do you want to delete file \"%1\"?").arg(path))) {
-    RemoveFile(path.toStdString());
+      Boxes().Confirm(QString("Do you want to delete file \"%1\"?").arg(path)) &&
+      !RemoveFile(path.toStdString())) {
+    Boxes().ShowInformation(QString("Cannot delete file \"%1\".").arg(path));
   }
   // Undo the word selection of the double-click.
   field->deselect();

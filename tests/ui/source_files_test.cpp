@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <filesystem>
 
+#include "support/system_reasons.h"
 #include "support/temporary_folder.h"
 #include "support/unprivileged_child.h"
 #include "ui/hex_field.h"
@@ -159,6 +160,44 @@ TEST_F(SourceFilesTest, CopiesGoBothWaysAndNeverChangeAFileCopiedOntoItself) {
   QTest::mouseClick(form->findChild<QPushButton*>("Button21"), Qt::LeftButton);
   EXPECT_EQ(ReadBytes(source), (std::vector<std::uint8_t>{9, 9}));
   EXPECT_TRUE(boxes.shown.filter("info:").isEmpty());
+}
+
+TEST_F(SourceFilesTest, ACopyThatFailsSaysSoAndChangesNothing) {
+  const std::string source = folder.File("song.mp3");
+  WriteBytes(source, CountingBytes(256));
+  Select(source);
+  const std::string target = Unit1().Session.TargetPath;
+  WriteBytes(target, {1, 2, 3});
+  std::filesystem::remove(source);  // gone since it was selected
+  boxes.shown.clear();
+  QTest::mouseClick(form->findChild<QPushButton*>("Button20"), Qt::LeftButton);
+  EXPECT_EQ(boxes.shown,
+            QStringList{QString("info: Exception caught. \nEInOutError: Cannot copy \"%1\" to "
+                                "\"%2\". %3")
+                            .arg(source.c_str(), target.c_str(),
+                                 glitchmill::testing::MissingFileReason().c_str())});
+  EXPECT_EQ(ReadBytes(target), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST_F(SourceFilesTest, ADeleteTheSystemRefusesSaysSo) {
+  const std::string source = folder.File("song.mp3");
+  WriteBytes(source, CountingBytes(4));
+  Select(source);
+  boxes.shown.clear();
+  boxes.confirmations = {true};
+  // A folder without write access keeps its files.
+  std::filesystem::permissions(
+      folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                         std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+  const std::string problem = glitchmill::testing::RunUnprivileged([&]() -> std::string {
+    DoubleClick(form->Edit1, {20, 5});
+    const QString expected = QString("info: Cannot delete file \"%1\".").arg(source.c_str());
+    return boxes.shown.size() == 2 && boxes.shown[1] == expected
+               ? ""
+               : boxes.shown.join(" | ").toStdString();
+  });
+  EXPECT_EQ(problem, "");
+  EXPECT_TRUE(std::filesystem::exists(source));
 }
 
 TEST_F(SourceFilesTest, DeletingAsksFirstAndResetsTheCaret) {
