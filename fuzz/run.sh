@@ -23,8 +23,11 @@ for name in "${targets[@]}"; do
   corpus=fuzz/corpus/$name
   mkdir -p "$scratch/$name" "$scratch/$name-artifacts"
   cp "$corpus"/* "$scratch/$name/"
+  # A command line needs no more than a few hundred bytes; longer inputs only slow CLI11 down.
+  maxLength=4096
+  [ "$name" = cli_arguments ] && maxLength=256
   start=$(date +%s.%N)
-  if build/fuzz/fuzz/glitchmill_fuzz_"$name" -runs="$runs" -max_len=4096 \
+  if build/fuzz/fuzz/glitchmill_fuzz_"$name" -runs="$runs" -max_len="$maxLength" \
       -artifact_prefix="$scratch/$name-artifacts/" "$scratch/$name" \
       >"$scratch/$name.log" 2>&1; then
     result=clean
