@@ -17,6 +17,7 @@
 
 #include "combos/combination_batch.h"
 #include "combos/combination_file.h"
+#include "engine/silent_outward_operations.h"
 #include "ui/combination_table_model.h"
 #include "ui/modal_boxes.h"
 #include "ui/numeric_field.h"
@@ -114,19 +115,7 @@ int main(int argc, char** argv) {
   SessionState state;
   state.SourcePath = source;
   state.TargetPath = folder + "/batch.bin";
-  struct Quiet : OutwardOperations {
-    void HideMainWindow() override {}
-    bool IsMainWindowHidden() const override { return false; }
-    void ShowMainWindow() override {}
-    void BeginListUpdate() override {}
-    void EndListUpdate() override {}
-    void ClearCombinations() override {}
-    void AddCombination(const Combination&) override {}
-    std::int32_t ShowCount(std::int32_t count) override { return count; }
-    void MarkPathsCompleted(bool) override {}
-    void DrawNewTargetName() override {}
-    void ShowMessage(const std::string&) override {}
-  } quiet;
+  SilentOutwardOperations quiet;
   CombinationBatch batch;
   batch.Settings.AutoRandomize = false;
   const double applyAll = Seconds([&] { RunCombinationBatch(list, batch, state, quiet); });

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "engine/corruption_run.h"
-#include "engine/outward_operations.h"
+#include "engine/silent_outward_operations.h"
 #include "support/open_files.h"
 #include "support/process_memory.h"
 #include "support/temporary_folder.h"
@@ -13,32 +13,12 @@
 namespace glitchmill {
 namespace {
 
-// A front end that keeps nothing, so only the engine's own memory is measured.
-class ForgetfulOutwardOperations : public OutwardOperations {
- public:
-  void HideMainWindow() override { hidden_ = true; }
-  bool IsMainWindowHidden() const override { return hidden_; }
-  void ShowMainWindow() override { hidden_ = false; }
-  void BeginListUpdate() override {}
-  void EndListUpdate() override {}
-  void ClearCombinations() override {}
-  void AddCombination(const Combination&) override {}
-  std::int32_t ShowCount(std::int32_t count) override { return count; }
-  void MarkPathsCompleted(bool) override {}
-  void DrawNewTargetName() override {}
-  void ShowMessage(const std::string&) override { ++messages; }
-
-  int messages = 0;
-
- private:
-  bool hidden_ = false;
-};
-
 struct Soak {
   testing::TemporaryFolder folder;
   CorruptionSettings settings;
   SessionState state;
-  ForgetfulOutwardOperations outward;
+  // Keeps nothing, so only the engine's own memory is measured.
+  SilentOutwardOperations outward;
   int completed = 0;
   int failed = 0;
 
