@@ -15,11 +15,11 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine takes the ANSI code page from the locale: C.UTF-8 gives Windows-1252.
 export LC_ALL=C.UTF-8
 
+mkdir "$WINEPREFIX"
 as_owner=()
 probe=build/windows-cross/tests/hex/glitchmill_hex_tests.exe
 if [ "$(id -u)" -eq 0 ]; then
   if setpriv --reuid=nobody --regid=nogroup --clear-groups -- test -x "$probe"; then
-    mkdir "$WINEPREFIX"
     chown -R nobody:nogroup "$scratch"
     as_owner=(setpriv --reuid=nobody --regid=nogroup --clear-groups -- env HOME="$WINEPREFIX")
   else
