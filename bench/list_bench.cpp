@@ -1,14 +1,16 @@
 // Times the combination list at a million rows, in the window (offscreen) and in the core:
 // a run that records 1,000,000 rows against the same run recording none, Select All, a click,
-// scrolling, saving and loading 1,000,000 rows, and Apply All of 100,000 combinations against
-// applying them one by one.
+// scrolling, saving and loading 1,000,000 rows, the window's Apply All of all of them, and Apply
+// All of 100,000 combinations in the core against applying them one by one. Select All, the
+// click and the window's Apply All are repeated ROUNDS times (default 5) and their medians shown.
 //
-//   QT_QPA_PLATFORM=offscreen glitchmill-list-bench FOLDER
+//   QT_QPA_PLATFORM=offscreen glitchmill-list-bench FOLDER [ROUNDS]
 
 #include <QApplication>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -34,6 +36,12 @@ double Seconds(Action action) {
   const auto start = std::chrono::steady_clock::now();
   action();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  const std::size_t middle = samples.size() / 2;
+  return samples.size() % 2 == 1 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
 }
 
 // Answers every box at once: No to questions, the queued file names to file dialogs.
@@ -63,6 +71,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return 2;
   QApplication application(argc, argv);
   const std::string folder = argv[1];
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   const std::string source = folder + "/source.bin";
   {
     std::vector<char> bytes(std::size_t{16} << 20);
@@ -86,14 +95,30 @@ int main(int argc, char** argv) {
     form.Button2->click();
     QApplication::processEvents();
   });
-  const double selectAll = Seconds([&] {
-    form.findChild<QPushButton*>("Button14")->click();
-    QApplication::processEvents();
-  });
-  const double click = Seconds([&] {
-    QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    QApplication::processEvents();
-  });
+  auto* selectAllButton = form.findChild<QPushButton*>("Button14");
+  auto* applyAllButton = form.findChild<QPushButton*>("Button16");
+  std::vector<double> selectAllSamples;
+  std::vector<double> clickSamples;
+  for (int round = 0; round < rounds; ++round) {
+    selectAllSamples.push_back(Seconds([&] {
+      selectAllButton->click();
+      QApplication::processEvents();
+    }));
+    clickSamples.push_back(Seconds([&] {
+      QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+      QApplication::processEvents();
+    }));
+  }
+  const std::size_t rows = Unit1().Combos.RowCount();
+  // Every row of the list into the target of the window's session: one run per row.
+  Unit1().Session.TargetPath = folder + "/apply-all.bin";
+  std::vector<double> applyAllSamples;
+  for (int round = 0; round < rounds; ++round) {
+    applyAllSamples.push_back(Seconds([&] {
+      applyAllButton->click();
+      QApplication::processEvents();
+    }));
+  }
   const double scroll = Seconds([&] {
     form.ListBox2->verticalScrollBar()->setValue(500000);
     form.ApplicationEvents1Idle();
@@ -102,7 +127,6 @@ int main(int argc, char** argv) {
   boxes.name = QString::fromStdString(folder + "/million.cmb");
   const double save = Seconds([&] { form.findChild<QPushButton*>("Button18")->click(); });
   const double load = Seconds([&] { form.findChild<QPushButton*>("Button19")->click(); });
-  const std::size_t rows = Unit1().Combos.RowCount();
 
   // Apply All of 100,000 combinations against the same ones applied one run at a time.
   CombinationList list;
@@ -131,11 +155,15 @@ int main(int argc, char** argv) {
   std::printf("rows in the list:                       %zu\n", rows);
   std::printf("run of 1M, rows shown, beyond the run:  %.3f s (target < 2 s)\n",
               runWithRows - runWithoutRows);
-  std::printf("Select All of 1M rows:                  %.3f s\n", selectAll);
-  std::printf("a click on a row:                       %.3f s\n", click);
+  std::printf("Select All of 1M rows:                  %.4f s (median of %d)\n",
+              Median(selectAllSamples), rounds);
+  std::printf("a click on a row:                       %.4f s (median of %d)\n",
+              Median(clickSamples), rounds);
   std::printf("scroll to row 500000, columns aligned:  %.3f s\n", scroll);
   std::printf("save 1M rows:                           %.3f s (target < 1 s)\n", save);
   std::printf("load 1M rows:                           %.3f s (target < 1 s)\n", load);
+  std::printf("Apply All of 1M rows in the window:     %.3f s (median of %d)\n",
+              Median(applyAllSamples), rounds);
   std::printf("Apply All of 100,000 combinations:      %.3f s (target < 10 s), %s\n", applyAll,
               batchBytes == expected ? "same bytes as one by one" : "BYTES DIFFER");
   InstallBoxes(nullptr);

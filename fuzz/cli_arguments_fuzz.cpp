@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A usage error always says what was wrong.
     if (*usage == glitchmill::kExitUsage) FUZZ_CHECK(!messages.str().empty());
   } else if (commandLine.CorruptGiven()) {
-    FUZZ_CHECK(!commandLine.Corrupt().SourcePath.empty());
+    FUZZ_CHECK(!commandLine.Corrupt().Session.SourcePath.empty());
   } else {
     FUZZ_CHECK(!commandLine.Batch().CombosPath.empty());
   }

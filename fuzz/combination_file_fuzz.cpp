@@ -37,11 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CombinationList list;
   CombinationFileReader reader;
   try {
-    reader.Open(path);
-    do {
-      list.Append(reader.Read());
-    } while (reader.Position() < reader.RecordCount());
-    reader.Close();
+    ReadCombinationFile(
+        reader, path, [] {}, [&](const Combination& combination) { list.Append(combination); });
   } catch (const Failure& failure) {
     FUZZ_CHECK(failure.Kind() == "EInOutError");
     // The one failure a readable file can give: no whole record at all.

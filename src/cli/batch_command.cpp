@@ -1,10 +1,13 @@
 #include "cli/batch_command.h"
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 #include "cli/console_outward_operations.h"
 #include "cli/corrupt_command.h"
 #include "combos/combination_file.h"
 #include "common/failure.h"
-#include "files/target_naming.h"
 
 namespace glitchmill {
 
@@ -12,17 +15,12 @@ int RunBatchCommand(const BatchRequest& request, std::ostream& out, std::ostream
   CombinationList list;
   try {
     CombinationFileReader reader;
-    reader.Open(request.CombosPath);
-    do {
-      list.Append(reader.Read());
-    } while (reader.Position() < reader.RecordCount());
-    reader.Close();
+    ReadCombinationFile(
+        reader, request.CombosPath, [] {},
+        [&](const Combination& combination) { list.Append(combination); });
   } catch (const Failure& failure) {
     messages << ErrorReport(failure) << '\n';
     return kExitFailed;
-  }
-  if (request.Rows.empty()) {
-    list.SetAllSelected(true);
   }
   for (std::size_t row : request.Rows) {
     if (row >= list.RowCount()) {
@@ -30,29 +28,24 @@ int RunBatchCommand(const BatchRequest& request, std::ostream& out, std::ostream
                << '\n';
       return kExitUsage;
     }
-    list.SetSelected(row, true);
   }
+  // The rows in row order, each once, whatever order --rows gave them in.
+  std::vector<std::size_t> rows = request.Rows;
+  if (rows.empty()) {
+    rows.resize(list.RowCount());
+    std::iota(rows.begin(), rows.end(), std::size_t{0});
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
 
-  SessionState state;
+  SessionState state = StartSession(request.Session);
   CombinationBatch batch;
   batch.Direction = request.Direction;
   batch.NotifyMismatch = request.NotifyMismatch;
-  batch.Settings.OverwriteSource = request.Overwrite;
-  if (request.Seed) {
-    state.Random.Seed(*request.Seed);
-    batch.Settings.AutoRandomize = false;
-  } else {
-    state.Random.ReseedFromClock();
-  }
-  state.SourcePath = request.SourcePath;
-  if (request.TargetPath && !request.Overwrite) {
-    state.TargetPath = *request.TargetPath;
-  } else {
-    const TargetNamingOptions naming{true, request.FixedTargetName, request.Overwrite};
-    state.TargetPath = DeriveTargetPath(state.SourcePath, naming, true, state.Random);
-  }
+  batch.Settings.OverwriteSource = request.Session.Overwrite;
+  batch.Settings.AutoRandomize = !request.Session.Seed.has_value();
   ConsoleOutwardOperations console(messages);
-  const BatchOutcome outcome = RunCombinationBatch(list, batch, state, console);
+  const BatchOutcome outcome = RunCombinationBatch(list, rows, batch, state, console);
   out << state.TargetPath << '\n';
   return outcome == BatchOutcome::Completed ? kExitCompleted : kExitFailed;
 }

@@ -20,20 +20,19 @@ void AddBatchCommand(CLI::App& app, BatchRequest& request, const char* name,
       ->required()
       ->check(CLI::ExistingFile);
   command
-      .add_option("--source", request.SourcePath, "The original file. Example: --source song.mp3")
+      .add_option("--source", request.Session.SourcePath,
+                  "The original file. Example: --source song.mp3")
       ->required()
       ->type_name("PATH");
-  CLI::Option* target = command.add_option(
-      "--target", request.TargetPath,
-      "The file written (a copy of SOURCE); by default a name derived beside SOURCE. Example: "
-      "--target broken.mp3");
-  target->type_name("PATH");
-  CLI::Option* overwrite = command.add_flag("--overwrite", request.Overwrite,
-                                            "Write into SOURCE itself. Example: --overwrite");
-  target->excludes(overwrite);
-  command.add_flag("--fixed-name", request.FixedTargetName,
-                   "Derive \"corrupt\" + the source's extension as the target's name. Example: "
-                   "--fixed-name");
+  const SessionOptionHelp help{
+      .Target = "The file written (a copy of SOURCE); by default a name derived beside SOURCE. "
+                "Example: --target broken.mp3",
+      .Overwrite = "Write into SOURCE itself. Example: --overwrite",
+      .FixedName = "Derive \"corrupt\" + the source's extension as the target's name. Example: "
+                   "--fixed-name",
+      .Seed = "Seed the generator (the derived name); without it the clock seeds it. Example: "
+              "--seed 42"};
+  AddTargetOptions(command, request.Session, help);
   command
       .add_option("--rows", request.Rows,
                   "Only these rows, counted from 0 (default: every row). Example: --rows 0,3,5")
@@ -42,11 +41,7 @@ void AddBatchCommand(CLI::App& app, BatchRequest& request, const char* name,
   command.add_flag("--notify-mismatch", request.NotifyMismatch,
                    "Warn when a byte found differs from the one the row expects. Example: "
                    "--notify-mismatch");
-  command
-      .add_option("--seed", request.Seed,
-                  "Seed the generator (the derived name); without it the clock seeds it. "
-                  "Example: --seed 42")
-      ->type_name("N");
+  AddSeedOption(command, request.Session, help);
 }
 
 }  // namespace

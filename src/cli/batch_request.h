@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/session_request.h"
 #include "combos/combination_batch.h"
 
 namespace CLI {
@@ -17,13 +18,9 @@ namespace glitchmill {
 struct BatchRequest {
   BatchDirection Direction = BatchDirection::Apply;
   std::string CombosPath;
-  std::string SourcePath;
-  std::optional<std::string> TargetPath;
-  bool Overwrite = false;
-  bool FixedTargetName = false;
+  SessionRequest Session;
   bool NotifyMismatch = false;
-  std::vector<std::size_t> Rows;  // empty: every row
-  std::optional<std::uint64_t> Seed;
+  std::vector<std::size_t> Rows;  // as given, in any order; empty: every row
 };
 
 // Adds the `apply` and `revert` subcommands; the one given fills `request`.

@@ -20,7 +20,7 @@ class ConsoleOutwardOperations : public OutwardOperations {
   void EndListUpdate() override {}
   void ClearCombinations() override { rows_.clear(); }
   void AddCombination(const Combination& combination) override { rows_.push_back(combination); }
-  std::int32_t ShowCount(std::int32_t count) override;
+  void ShowRangeCount(std::int32_t) override {}
   void MarkPathsCompleted(bool) override {}
   void DrawNewTargetName() override {}
   void ShowMessage(const std::string& text) override;

@@ -5,29 +5,17 @@
 #include "common/failure.h"
 #include "engine/corruption_run.h"
 #include "engine/session_state.h"
-#include "files/target_naming.h"
 
 namespace glitchmill {
 
 int RunCorruptCommand(const CorruptRequest& request, std::ostream& out, std::ostream& messages) {
-  SessionState state;
-  CorruptionSettings settings = request.Settings;
-  if (request.Seed) {
-    state.Random.Seed(*request.Seed);
-    settings.AutoRandomize = false;
-  } else {
-    state.Random.ReseedFromClock();
-  }
-  state.SourcePath = request.SourcePath;
+  SessionState state = StartSession(request.Session);
   state.RandomByteRange = request.RandomByteRange;
   state.ByteSequence = request.ByteSequence;
-  state.FixedTargetName = request.FixedTargetName;
-  if (request.TargetPath && !settings.OverwriteSource) {
-    state.TargetPath = *request.TargetPath;
-  } else {
-    const TargetNamingOptions naming{true, request.FixedTargetName, settings.OverwriteSource};
-    state.TargetPath = DeriveTargetPath(state.SourcePath, naming, true, state.Random);
-  }
+  CorruptionSettings settings = request.Settings;
+  settings.OverwriteSource = request.Session.Overwrite;
+  // A seeded run stays reproducible: nothing reseeds it from the clock.
+  settings.AutoRandomize = !request.Session.Seed.has_value();
   // Rows are only worth their memory when they will be written out.
   settings.AddCombos = request.CombosPath.has_value();
 

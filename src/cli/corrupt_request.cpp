@@ -90,13 +90,14 @@ CLI::App& AddCorruptCommand(CLI::App& app, CorruptRequest& request) {
       "Prints the target's path. Messages go to standard error. Exit status: 0 for a completed\n"
       "run, 1 for a failed one, 2 for a usage error.");
 
-  command.add_option("SOURCE", request.SourcePath, "The file to corrupt a copy of.")
+  command.add_option("SOURCE", request.Session.SourcePath, "The file to corrupt a copy of.")
       ->required()
       ->check(CLI::ExistingFile);
   command
       .add_option("--count", request.Settings.Count,
-                  "Iterations, 1 to 999999999 (default 1). Example: --count 5000")
-      ->check(CLI::Range(1, 999999999));
+                  "Iterations, " + std::to_string(kLowestRunCount) + " to " +
+                      std::to_string(kHighestRunCount) + " (default 1). Example: --count 5000")
+      ->check(CLI::Range(kLowestRunCount, kHighestRunCount));
   command
       .add_option_function<std::string>(
           "--value", [&](const std::string& text) { ParseValueMode(text, request.Settings); },
@@ -149,18 +150,15 @@ CLI::App& AddCorruptCommand(CLI::App& app, CorruptRequest& request) {
           "all|byte:HH|range:LO-HI: which old values are replaced (default all). Example: "
           "--search byte:FF")
       ->type_name("CONDITION");
-  CLI::Option* target = command.add_option(
-      "--target", request.TargetPath,
-      "Write into PATH (a copy of SOURCE) instead of a name derived beside SOURCE. Example: "
-      "--target /tmp/broken.mp3");
-  target->type_name("PATH");
-  CLI::Option* overwrite =
-      command.add_flag("--overwrite", request.Settings.OverwriteSource,
-                       "Corrupt SOURCE itself instead of a copy. Example: --overwrite");
-  target->excludes(overwrite);
-  command.add_flag("--fixed-name", request.FixedTargetName,
-                   "Name the copy \"corrupt\" + the source's extension instead of eight random "
-                   "hex digits. Example: --fixed-name");
+  const SessionOptionHelp help{
+      .Target = "Write into PATH (a copy of SOURCE) instead of a name derived beside SOURCE. "
+                "Example: --target /tmp/broken.mp3",
+      .Overwrite = "Corrupt SOURCE itself instead of a copy. Example: --overwrite",
+      .FixedName = "Name the copy \"corrupt\" + the source's extension instead of eight random "
+                   "hex digits. Example: --fixed-name",
+      .Seed = "Seed the generator for a reproducible run; without it the clock seeds it. "
+              "Example: --seed 42"};
+  AddTargetOptions(command, request.Session, help);
   command.add_flag("--log", request.Settings.MakeLog,
                    "Write the corruption log as the target's path + \".log\". Example: --log");
   command
@@ -168,11 +166,7 @@ CLI::App& AddCorruptCommand(CLI::App& app, CorruptRequest& request) {
                   "Write the run's combinations to FILE in the combination file format, also "
                   "after a failed run. Example: --combos run.cmb")
       ->type_name("FILE");
-  command
-      .add_option("--seed", request.Seed,
-                  "Seed the generator for a reproducible run; without it the clock seeds "
-                  "it. Example: --seed 42")
-      ->type_name("N");
+  AddSeedOption(command, request.Session, help);
   return command;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/session_request.h"
 #include "engine/corruption_settings.h"
 
 namespace CLI {
@@ -14,14 +15,11 @@ namespace glitchmill {
 
 // What `glitchmill-cli corrupt` was asked to do, as read from its command line.
 struct CorruptRequest {
-  std::string SourcePath;
-  CorruptionSettings Settings;
+  SessionRequest Session;
+  CorruptionSettings Settings;  // OverwriteSource and AutoRandomize follow Session
   RandomByteRangeParameters RandomByteRange;
   ByteSequenceParameters ByteSequence;
-  std::optional<std::string> TargetPath;  // --target; otherwise derived from the source
-  bool FixedTargetName = false;
   std::optional<std::string> CombosPath;
-  std::optional<std::uint64_t> Seed;
 };
 
 // Adds the `corrupt` subcommand to `app`; once the command line is parsed, `request` holds it.

@@ -5,6 +5,7 @@
 
 #include "common/failure.h"
 #include "engine/corruption_run.h"
+#include "hex/hex_field_rules.h"
 #include "hex/hex_text.h"
 
 namespace glitchmill {
@@ -23,16 +24,6 @@ CorruptionSettings ForcedSettings(const CorruptionSettings& user) {
   return forced;
 }
 
-// The specified value as the window's hidden numeric field takes it from its text field: the
-// converted text kept within 0..255, 0 when it does not convert.
-std::uint8_t SpecifiedValueOf(const std::string& text) {
-  try {
-    return static_cast<std::uint8_t>(std::clamp(ParseHex(text), 0, 255));
-  } catch (const Failure&) {
-    return 0;
-  }
-}
-
 // Puts the hidden settings back however the batch ends.
 class HeldSettings {
  public:
@@ -46,7 +37,6 @@ class HeldSettings {
   ~HeldSettings() {
     state_.ByteSequence.Enabled = byteSequence_;
     state_.RandomizeTargetEveryRun = randomizeTarget_;
-    state_.BatchMode = false;
   }
   HeldSettings(const HeldSettings&) = delete;
   HeldSettings& operator=(const HeldSettings&) = delete;
@@ -59,18 +49,16 @@ class HeldSettings {
 
 }  // namespace
 
-BatchOutcome RunCombinationBatch(const CombinationList& list, const CombinationBatch& batch,
-                                 SessionState& state, OutwardOperations& outward) {
-  state.BatchMode = false;
+BatchOutcome RunCombinationBatch(const CombinationList& list, std::span<const std::size_t> rows,
+                                 const CombinationBatch& batch, SessionState& state,
+                                 OutwardOperations& outward) {
   HeldSettings held(state);
   CorruptionSettings settings = ForcedSettings(batch.Settings);
   const bool apply = batch.Direction == BatchDirection::Apply;
   const auto written = apply ? CombinationColumn::New : CombinationColumn::Old;
   const auto expectedColumn = apply ? CombinationColumn::Old : CombinationColumn::New;
-  const std::size_t rows = list.RowCount();
-  for (std::size_t row = 0; row < rows; ++row) {
-    if (!list.IsSelected(row)) continue;
-    if (row != 0) state.BatchMode = true;
+  for (const std::size_t row : rows) {
+    settings.BatchMode = row != 0;
     std::uint8_t expected = 0;
     try {
       expected = static_cast<std::uint8_t>(ParseHex(list.CellText(row, expectedColumn)));
@@ -78,7 +66,7 @@ BatchOutcome RunCombinationBatch(const CombinationList& list, const CombinationB
       outward.ShowMessage(kBatchProcessingError);
       return BatchOutcome::Failed;
     }
-    settings.SpecifiedValue = SpecifiedValueOf(list.CellText(row, written));
+    settings.SpecifiedValue = ByteOfHexText(list.CellText(row, written));
     settings.SingleAddressText = list.CellText(row, CombinationColumn::Address);
     const RunOutcome outcome = CorruptionRun(settings, state, outward);
     if (batch.NotifyMismatch && outcome == RunOutcome::Completed &&

@@ -107,6 +107,18 @@ void CombinationFileReader::Release() noexcept {
   buffer_.shrink_to_fit();
 }
 
+void ReadCombinationFile(CombinationFileReader& reader, const std::string& path,
+                         const std::function<void()>& opened,
+                         const std::function<void(const Combination&)>& take) {
+  reader.Open(path);
+  opened();
+  // At least one read, so that an empty file says so.
+  do {
+    take(reader.Read());
+  } while (reader.Position() < reader.RecordCount());
+  reader.Close();
+}
+
 std::string WithComboExtension(std::string_view path) {
   std::string name(path);
   if (ExtensionPart(path) != ".cmb") name += ".cmb";

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <ranges>
 #include <string>
 #include <string_view>
@@ -80,6 +81,16 @@ class CombinationFileReader {
   std::size_t buffered_ = 0;  // bytes in buffer_
   std::size_t consumed_ = 0;  // bytes of buffer_ already read
 };
+
+// Loads the combination file at `path` through `reader`, as every front end loads one: opens
+// it, calls `opened` (where the window asks whether to clear its list first), hands each whole
+// record to `take` in file order and closes the file. A file without a whole record fails with
+// "Read beyond end of file" after `opened`, before any `take`. A failure is passed on with
+// `reader` as it was left, open or not, for the caller's own closing step; the reader releases
+// the file when it goes.
+void ReadCombinationFile(CombinationFileReader& reader, const std::string& path,
+                         const std::function<void()>& opened,
+                         const std::function<void(const Combination&)>& take);
 
 // The name a save under the combo filter writes: `path` with ".cmb" appended unless its
 // extension is exactly ".cmb" (combos.CMB becomes combos.CMB.cmb).

@@ -23,7 +23,7 @@ void CombinationList::AppendTyped(std::string old, std::string value, std::strin
 std::string CombinationList::CellText(std::size_t row, CombinationColumn column) const {
   const Row& stored = rows_[row];
   if ((stored.flags & kTyped) != 0) {
-    return typedCells_[stored.address][static_cast<std::size_t>(column)];
+    return typedCells_[stored.addressOrTypedIndex][static_cast<std::size_t>(column)];
   }
   switch (column) {
     case CombinationColumn::Old:
@@ -33,7 +33,7 @@ std::string CombinationList::CellText(std::size_t row, CombinationColumn column)
     case CombinationColumn::Address:
       break;
   }
-  return FormatHex(static_cast<std::int64_t>(stored.address), 8);
+  return FormatHex(static_cast<std::int64_t>(stored.addressOrTypedIndex), 8);
 }
 
 void CombinationList::SetCellText(std::size_t row, CombinationColumn column, std::string text) {
@@ -42,41 +42,34 @@ void CombinationList::SetCellText(std::size_t row, CombinationColumn column, std
     typedCells_.push_back({CellText(row, CombinationColumn::Old),
                            CellText(row, CombinationColumn::New),
                            CellText(row, CombinationColumn::Address)});
-    stored.address = static_cast<std::uint32_t>(typedCells_.size() - 1);
+    stored.addressOrTypedIndex = static_cast<std::uint32_t>(typedCells_.size() - 1);
     stored.flags |= kTyped;
   }
-  typedCells_[stored.address][static_cast<std::size_t>(column)] = std::move(text);
+  typedCells_[stored.addressOrTypedIndex][static_cast<std::size_t>(column)] = std::move(text);
 }
 
 CombinationValues CombinationList::Values(std::size_t row) const {
   const Row& stored = rows_[row];
   if ((stored.flags & kTyped) == 0) {
-    return {stored.old, stored.value, static_cast<std::int32_t>(stored.address)};
+    return {stored.old, stored.value, static_cast<std::int32_t>(stored.addressOrTypedIndex)};
   }
-  const auto& cells = typedCells_[stored.address];
+  const auto& cells = typedCells_[stored.addressOrTypedIndex];
   return {static_cast<std::uint8_t>(ParseHex(cells[0])),
           static_cast<std::uint8_t>(ParseHex(cells[1])), ParseHex(cells[2])};
 }
 
-void CombinationList::SetSelected(std::size_t row, bool selected) {
-  if (selected) {
-    rows_[row].flags |= kSelected;
-  } else {
-    rows_[row].flags &= static_cast<std::uint8_t>(~kSelected);
+void CombinationList::RemoveRows(std::span<const std::size_t> rows) {
+  // One pass that moves every kept row to its place.
+  std::size_t kept = 0;
+  std::size_t next = 0;
+  for (std::size_t row = 0; row < rows_.size(); ++row) {
+    if (next < rows.size() && rows[next] == row) {
+      ++next;
+      continue;
+    }
+    rows_[kept++] = rows_[row];
   }
-}
-
-void CombinationList::SetAllSelected(bool selected) {
-  for (std::size_t row = 0; row < rows_.size(); ++row) SetSelected(row, selected);
-}
-
-std::size_t CombinationList::SelectedCount() const {
-  return static_cast<std::size_t>(std::count_if(
-      rows_.begin(), rows_.end(), [](const Row& row) { return (row.flags & kSelected) != 0; }));
-}
-
-void CombinationList::RemoveSelected() {
-  std::erase_if(rows_, [](const Row& row) { return (row.flags & kSelected) != 0; });
+  rows_.resize(kept);
   // Typed texts of removed rows stay behind until the list is cleared; they are few.
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,8 @@ struct CombinationValues {
   std::int32_t Address = 0;
 };
 
-// The combination list: rows of three cells (old value, new value, address) with one selected
-// flag per row, shared by the three columns that show it.
+// The combination list: rows of three cells (old value, new value, address). Which rows are
+// selected is the front end's business: operations on some rows take their indices.
 //
 // Rows that the program makes are kept as numbers, 12 bytes a row, and turned into text (upper
 // case, zero-padded) only when a cell is read, so a run of millions of replacements stays small.
@@ -31,30 +32,28 @@ class CombinationList {
   std::size_t RowCount() const { return rows_.size(); }
   void Clear();
 
-  // A row the program made; unselected.
+  // A row the program made.
   void Append(const Combination& combination);
-  // A row the user typed: cells of hex digits already padded to 2, 2 and 8 characters; unselected.
+  // A row the user typed: cells of hex digits already padded to 2, 2 and 8 characters.
   void AppendTyped(std::string old, std::string value, std::string address);
 
   std::string CellText(std::size_t row, CombinationColumn column) const;
-  // Replaces one cell with text the user typed; the row keeps its selection.
+  // Replaces one cell with text the user typed.
   void SetCellText(std::size_t row, CombinationColumn column, std::string text);
   // The row's cells converted. Throws the conversion failure for a cell that does not convert.
   CombinationValues Values(std::size_t row) const;
 
-  bool IsSelected(std::size_t row) const { return (rows_[row].flags & kSelected) != 0; }
-  void SetSelected(std::size_t row, bool selected);
-  void SetAllSelected(bool selected);
-  std::size_t SelectedCount() const;
-  // Removes every selected row; the others keep their order.
-  void RemoveSelected();
+  // Removes the rows `rows` (indices in ascending order, each at most once); the others keep
+  // their order.
+  void RemoveRows(std::span<const std::size_t> rows);
 
  private:
-  static constexpr std::uint8_t kSelected = 1;
-  static constexpr std::uint8_t kTyped = 2;
+  static constexpr std::uint8_t kTyped = 1;
 
   struct Row {
-    std::uint32_t address;  // a typed row: the index of its texts
+    // The address of a row the program made; the index of its texts in typedCells_ for a row
+    // the user typed (kTyped).
+    std::uint32_t addressOrTypedIndex;
     std::uint8_t old;
     std::uint8_t value;
     std::uint8_t flags;

@@ -5,8 +5,9 @@
 #include <string_view>
 
 #include "common/failure.h"
+#include "common/random_generator.h"
 #include "engine/corruption_settings.h"
-#include "engine/random_generator.h"
+#include "engine/run_texts.h"
 
 namespace glitchmill {
 
@@ -41,10 +42,24 @@ bool TestSearchCondition(const CorruptionSettings& settings, std::uint8_t old);
 // to a billion times; since nothing changes the texts during a run, keeping each outcome (value
 // or failure) gives exactly the results and failures that converting every time would, and a
 // kept failure is still thrown only at the step that needs the value.
+//
+// Each part knows how the run reports its failures: FailureText() is the fixed box text for
+// texts the user can correct, or null when the failure is reported as it is (ErrorReport).
 
 class AddressChooser {
  public:
   AddressChooser(const CorruptionSettings& settings, std::int64_t lastAddress);
+
+  const char* FailureText() const {
+    return mode_ == AddressMode::SingleAddress ? kIncorrectHexExpression
+                                               : kIncorrectHexExpressionOrRange;
+  }
+
+  // How many addresses the range holds, both ends included; throws the range's failure.
+  std::int64_t RangeSize() const {
+    ThrowIfFailed();
+    return last_ - first_ + 1;
+  }
 
   std::int64_t Choose(std::int64_t iteration, RandomGenerator& random) const {
     switch (mode_) {
@@ -101,6 +116,9 @@ class NewValueComputer {
     return 0;
   }
 
+  // A step that does not convert is reported as it is.
+  const char* FailureText() const { return nullptr; }
+
   // Only "Write Random" draws: one value per iteration, whatever the old value.
   bool DrawsRandomly() const { return mode_ == ValueMode::WriteRandom; }
   std::uint8_t Draw(RandomGenerator& random) const {
@@ -145,6 +163,11 @@ class NewValueComputer {
 class SearchConditionTester {
  public:
   explicit SearchConditionTester(const CorruptionSettings& settings);
+
+  // A specified byte that does not convert is reported as it is.
+  const char* FailureText() const {
+    return condition_ == SearchCondition::ByteRange ? kIncorrectHexExpressionOrRange : nullptr;
+  }
 
   bool Matches(std::uint8_t old) const {
     if (condition_ == SearchCondition::AllBytes) return true;

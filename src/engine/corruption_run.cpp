@@ -1,8 +1,10 @@
 #include "engine/corruption_run.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
+#include "common/address_space.h"
 #include "common/always_inline.h"
 #include "common/failure.h"
 #include "engine/corruption_computations.h"
@@ -19,6 +21,18 @@ struct StepFailure {
   const char* text;
   Failure cause;
 };
+
+// Runs `step` of `part`: a failure of the part's texts becomes a step failure with the part's
+// own text, or passes on as it is when the part has none.
+template <typename Part, typename Step>
+GLITCHMILL_ALWAYS_INLINE auto AsStepOf(const Part& part, Step step) {
+  try {
+    return step();
+  } catch (const Failure& failure) {
+    if (part.FailureText() == nullptr) throw;
+    throw StepFailure{part.FailureText(), failure};
+  }
+}
 
 class Run {
  public:
@@ -54,30 +68,27 @@ class Run {
     if (settings_.ClearCombos) outward_.ClearCombinations();
     if (settings_.MakeLog) log_.Create(state_.TargetPath);
     if (!settings_.OverwriteSource) {
-      if (!state_.BatchMode) CopyFileReplacing(state_.SourcePath, state_.TargetPath);
+      if (!settings_.BatchMode) CopyFileReplacing(state_.SourcePath, state_.TargetPath);
       if (settings_.MakeLog) log_.Copying(state_.SourcePath, state_.TargetPath);
     }
     target_.OpenExisting(state_.TargetPath);
     state_.LastAddress = LastAddressOfSize(target_.Size());
     if (settings_.MakeLog) log_.Opening();
     count_ = settings_.Count;
+    chooser_.emplace(settings_, state_.LastAddress);
     if (settings_.AddressMode == AddressMode::AllInRange) {
-      AddressRange range;
-      try {
-        range =
-            CheckAddressRange(settings_.RangeStartText, settings_.RangeEndText, state_.LastAddress);
-      } catch (const Failure& failure) {
-        throw StepFailure{kIncorrectHexExpressionOrRange, failure};
-      }
-      // The size taken as a signed 32-bit number, then kept within the count's limits.
-      count_ = outward_.ShowCount(static_cast<std::int32_t>(range.End - range.Start + 1));
+      const std::int64_t size = AsStepOf(*chooser_, [&] { return chooser_->RangeSize(); });
+      // The size taken as a signed 32-bit number, then kept within the count's bounds.
+      const std::int32_t count = ClampRunCount(static_cast<std::int32_t>(size));
+      count_ = count;
+      outward_.ShowRangeCount(count);
     }
     if (settings_.MakeLog) log_.EnteringLoop();
   }
 
   void Loop() {
     if (count_ < 1) return;
-    const AddressChooser chooser(settings_, state_.LastAddress);
+    const AddressChooser& chooser = *chooser_;
     const NewValueComputer values(settings_, state_.RandomByteRange, state_.ByteSequence);
     const SearchConditionTester search(settings_);
     switch (settings_.AddressMode) {
@@ -102,14 +113,7 @@ class Run {
   }
 
   std::int64_t Choose(const AddressChooser& chooser, std::int64_t iteration) {
-    try {
-      return chooser.Choose(iteration, state_.Random);
-    } catch (const Failure& failure) {
-      throw StepFailure{settings_.AddressMode == AddressMode::SingleAddress
-                            ? kIncorrectHexExpression
-                            : kIncorrectHexExpressionOrRange,
-                        failure};
-    }
+    return AsStepOf(chooser, [&] { return chooser.Choose(iteration, state_.Random); });
   }
 
   // One iteration once its address is chosen; `drawn` is its value when drawn ahead.
@@ -123,14 +127,7 @@ class Run {
     state_.LastOldValue = old;
     const std::uint8_t value =
         drawn != nullptr ? *drawn : values.Compute(old, sequenceCounter_, state_.Random);
-    bool matches;
-    try {
-      matches = search.Matches(old);
-    } catch (const Failure& failure) {
-      if (settings_.SearchCondition != SearchCondition::ByteRange) throw;
-      throw StepFailure{kIncorrectHexExpressionOrRange, failure};
-    }
-    if (matches) {
+    if (AsStepOf(search, [&] { return search.Matches(old); })) {
       target_.WriteAt(address, value);
       if (!kRecords) return;
       if (settings_.AddCombos) {
@@ -239,7 +236,7 @@ class Run {
 
   void HandleStepFailure(const StepFailure& failure) {
     ShowWindowIfHidden();
-    if (!state_.BatchMode) outward_.ShowMessage(failure.text);
+    if (!settings_.BatchMode) outward_.ShowMessage(failure.text);
     EndListUpdate();
     if (settings_.MakeLog) log_.Failed(failure.cause);
     target_.Close();
@@ -249,7 +246,7 @@ class Run {
   void HandleGeneralFailure(const Failure& failure) noexcept {
     try {
       ShowWindowIfHidden();
-      if (!state_.BatchMode) outward_.ShowMessage(ErrorReport(failure));
+      if (!settings_.BatchMode) outward_.ShowMessage(ErrorReport(failure));
     } catch (...) {
       // The front end could not show the failure; the files below must still be closed.
     }
@@ -259,7 +256,7 @@ class Run {
       target_.Close();
     } catch (...) {
       try {
-        if (!state_.BatchMode) outward_.ShowMessage(kErrorWhenClosingFiles);
+        if (!settings_.BatchMode) outward_.ShowMessage(kErrorWhenClosingFiles);
       } catch (...) {
       }
     }
@@ -289,6 +286,8 @@ class Run {
   OutwardOperations& outward_;
   ByteFile target_;
   CorruptionLog log_;
+  // Made once the target's size is known.
+  std::optional<AddressChooser> chooser_;
   std::int64_t count_ = 0;
   std::int32_t sequenceCounter_ = 0;
   bool listUpdateOpen_ = false;

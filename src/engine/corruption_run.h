@@ -2,17 +2,12 @@
 
 #include "engine/corruption_settings.h"
 #include "engine/outward_operations.h"
+#include "engine/run_texts.h"
 #include "engine/session_state.h"
 
 namespace glitchmill {
 
 enum class RunOutcome { Completed, Failed };
-
-// Texts the run shows in its information boxes.
-inline constexpr char kIncorrectHexExpression[] = "Incorrect hex expression?";
-inline constexpr char kIncorrectHexExpressionOrRange[] = "Incorrect hex expression\\range?";
-inline constexpr char kErrorWhenClosingFiles[] =
-    "Error when closing files. Please restart application.";
 
 // One corruption run: prepares the target (a fresh copy of the source unless the source itself
 // is overwritten), visits settings.Count addresses, replaces each byte that meets the search

@@ -1,9 +1,18 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 namespace glitchmill {
+
+// How many addresses one run visits: a rule of the run, kept by the window's count field, the
+// command line's check and the run itself (a range of more addresses is cut to its first ones).
+inline constexpr std::int32_t kLowestRunCount = 1;
+inline constexpr std::int32_t kHighestRunCount = 999999999;
+constexpr std::int32_t ClampRunCount(std::int32_t count) {
+  return std::clamp(count, kLowestRunCount, kHighestRunCount);
+}
 
 enum class ValueMode { WriteRandom, WriteZeroes, WriteSpecifiedValue, IncreaseBy, DecreaseBy };
 
@@ -14,7 +23,7 @@ enum class SearchCondition { SpecifiedByte, ByteRange, AllBytes };
 // Everything one run reads from its front end, taken once at the start of the run. Hexadecimal
 // fields stay text: the run converts each at the step that needs it, so a bad text fails there.
 struct CorruptionSettings {
-  std::int32_t Count = 1;
+  std::int32_t Count = 1;  // kLowestRunCount to kHighestRunCount
   ::glitchmill::ValueMode ValueMode = ::glitchmill::ValueMode::WriteRandom;
   std::uint8_t SpecifiedValue = 255;
   std::string StepText = "01";
@@ -32,6 +41,9 @@ struct CorruptionSettings {
   bool OverwriteSource = false;
   bool HideWindow = false;
   bool AutoRandomize = true;
+  // Set by a batch of combinations for its rows after row 0: the run writes into the target as
+  // it stands (no copy of the source) and shows no box.
+  bool BatchMode = false;
 };
 
 // With Enabled, "Write Random" draws from Low to High, both included, instead of 0 to 255.

@@ -24,8 +24,9 @@ class OutwardOperations {
   virtual void ClearCombinations() = 0;
   virtual void AddCombination(const Combination& combination) = 0;
 
-  // Shows `count` as the run's count and returns the value the front end keeps (1 to 999999999).
-  virtual std::int32_t ShowCount(std::int32_t count) = 0;
+  // Shows the count that an "all bytes in range" run took from its range, in place of the
+  // count it was given.
+  virtual void ShowRangeCount(std::int32_t count) = 0;
 
   // Marks the paths as used by a completed run: the source always, the target when asked.
   virtual void MarkPathsCompleted(bool includeTarget) = 0;

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "common/random_generator.h"
 #include "engine/corruption_settings.h"
-#include "engine/random_generator.h"
 
 namespace glitchmill {
 
@@ -20,8 +19,6 @@ struct SessionState {
   std::int64_t LastAddress = 0;
   // The byte read at the most recent iteration of any run.
   std::uint8_t LastOldValue = 0;
-  // On only while a batch of combinations drives the run: no copy of the source, no boxes.
-  bool BatchMode = false;
   bool FixedTargetName = false;
   bool RandomizeTargetEveryRun = false;
   RandomByteRangeParameters RandomByteRange;
@@ -30,12 +27,5 @@ struct SessionState {
   std::int64_t RangeStep = 256;
   RandomGenerator Random;
 };
-
-inline constexpr std::int64_t kHighestAddress = 0x7FFFFFFF;
-
-// LastAddress for a file of `size` bytes, without a floor: -1 for an empty file.
-inline std::int64_t LastAddressOfSize(std::int64_t size) {
-  return std::min(size - 1, kHighestAddress);
-}
 
 }  // namespace glitchmill

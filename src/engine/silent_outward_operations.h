@@ -15,7 +15,7 @@ class SilentOutwardOperations : public OutwardOperations {
   void EndListUpdate() override {}
   void ClearCombinations() override {}
   void AddCombination(const Combination&) override {}
-  std::int32_t ShowCount(std::int32_t count) override { return count; }
+  void ShowRangeCount(std::int32_t) override {}
   void MarkPathsCompleted(bool) override {}
   void DrawNewTargetName() override {}
   void ShowMessage(const std::string&) override {}

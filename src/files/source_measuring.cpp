@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/session_state.h"
+#include "common/address_space.h"
 #include "platform/byte_file.h"
 
 namespace glitchmill {

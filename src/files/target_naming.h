@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/random_generator.h"
+#include "common/random_generator.h"
 
 namespace glitchmill {
 

@@ -15,6 +15,14 @@ bool IsHexDigit(char c) {
 
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
+std::uint8_t ByteOfHexText(std::string_view text) {
+  try {
+    return static_cast<std::uint8_t>(std::clamp(ParseHex(text), 0, 255));
+  } catch (const Failure&) {
+    return 0;
+  }
+}
+
 std::vector<std::string> HexFieldExitSteps(std::string_view text, int width) {
   std::vector<std::string> steps;
   std::string current(text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@ bool IsDecimalDigit(char c);
 // the text is `width` long. Empty when nothing changes. Case is kept; longer texts stay as they
 // are.
 std::vector<std::string> HexFieldExitSteps(std::string_view text, int width);
+
+// The byte a byte field's text stands for where a number must be had at once (the specified
+// value): the converted text kept within 0..255, and 0 when it does not convert.
+std::uint8_t ByteOfHexText(std::string_view text);
 
 // The converters' results: the decimal text of a hexadecimal entry (up to sixteen significant
 // digits, two's complement, so FFFFFFFFFFFFFFFF is -1), and the hexadecimal text (at least eight

@@ -225,19 +225,21 @@ void TForm1::Button19Click() {
   if (!Boxes().ChooseFileToOpen(OpenDialog3)) return;
   CombinationFileReader reader;
   try {
-    reader.Open(OpenDialog3.FileName.toStdString());
-    const bool clearFirst = Boxes().Confirm("Clear combo list before loading?");
-    ColumnsUpdate update(*Combos);
+    bool clearFirst = false;
     bool firstRecord = true;
-    do {
-      const Combination record = reader.Read();
-      // Cleared only once a record was read: a file that yields none keeps the list.
-      if (firstRecord && clearFirst) Combos->Clear();
-      firstRecord = false;
-      Combos->Append(record);
-    } while (reader.Position() < reader.RecordCount());
-    update.End();
-    reader.Close();
+    std::optional<ColumnsUpdate> update;
+    ReadCombinationFile(
+        reader, OpenDialog3.FileName.toStdString(),
+        [&] {
+          clearFirst = Boxes().Confirm("Clear combo list before loading?");
+          update.emplace(*Combos);
+        },
+        [&](const Combination& record) {
+          // Cleared only once a record was read: a file that yields none keeps the list.
+          if (firstRecord && clearFirst) Combos->Clear();
+          firstRecord = false;
+          Combos->Append(record);
+        });
   } catch (...) {
     ShowFailureThenClose([&] { reader.Close(); });
   }

@@ -14,15 +14,7 @@
 
 namespace glitchmill::ui {
 
-void TForm1::Edit12Change() {
-  int value = 0;
-  try {
-    value = std::clamp(ParseHex(Edit12->text().toStdString()), 0, 255);
-  } catch (const Failure&) {
-    value = 0;
-  }
-  SpinEdit2->setValue(value);
-}
+void TForm1::Edit12Change() { SpinEdit2->setValue(ByteOfHexText(Edit12->text().toStdString())); }
 
 void TForm1::RadioButton10DblClick() {
   const std::int32_t value = ParseHex(Edit16->text().toStdString());

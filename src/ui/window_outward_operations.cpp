@@ -28,10 +28,7 @@ void WindowOutwardOperations::AddCombination(const Combination& combination) {
   form_.Combos->Append(combination);
 }
 
-std::int32_t WindowOutwardOperations::ShowCount(std::int32_t count) {
-  form_.SpinEdit1->setValue(count);
-  return form_.SpinEdit1->value();
-}
+void WindowOutwardOperations::ShowRangeCount(std::int32_t count) { form_.SpinEdit1->setValue(count); }
 
 void WindowOutwardOperations::MarkPathsCompleted(bool includeTarget) {
   form_.PaintPath(form_.Edit1, true);

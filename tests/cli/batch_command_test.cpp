@@ -68,6 +68,13 @@ TEST_F(BatchCommandTest, RowsChooseWhatIsWrittenAndRowZeroMakesTheFreshCopy) {
   expected = CountingBytes(4096);
   expected[0x10] = 0;
   EXPECT_EQ(ReadBytes(folder.File("t.mp3")), expected);
+  // Rows run in row order, each once, whatever order they are given in: row 0's fresh copy
+  // comes first and keeps row 3's byte.
+  ASSERT_EQ(Cli({"apply", "run.cmb", "--source", source, "--target", "t.mp3", "--rows", "3,0,3"})
+                .exitStatus,
+            0);
+  expected[0x13] = 0;
+  EXPECT_EQ(ReadBytes(folder.File("t.mp3")), expected);
 }
 
 TEST_F(BatchCommandTest, BadFilesAndRowsAreReported) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/corruption_run.h"
 #include "recording_outward_operations.h"
 #include "support/open_files.h"
 #include "support/temporary_folder.h"
@@ -33,17 +34,19 @@ class CombinationBatchTest : public ::testing::Test {
     batch.Settings.AutoRandomize = false;
   }
 
-  void Select(std::initializer_list<std::size_t> rows) {
-    list.SetAllSelected(false);
-    for (std::size_t row : rows) list.SetSelected(row, true);
+  void Select(std::initializer_list<std::size_t> rows) { selected.assign(rows); }
+  void SelectAll() {
+    selected.clear();
+    for (std::size_t row = 0; row < list.RowCount(); ++row) selected.push_back(row);
   }
 
-  BatchOutcome Run() { return RunCombinationBatch(list, batch, state, outward); }
+  BatchOutcome Run() { return RunCombinationBatch(list, selected, batch, state, outward); }
 
   testing::TemporaryFolder folder;
   std::string source;
   std::string target;
   CombinationList list;
+  std::vector<std::size_t> selected;
   CombinationBatch batch;
   SessionState state;
   testing::RecordingOutwardOperations outward;
@@ -65,7 +68,6 @@ TEST_F(CombinationBatchTest, RowZeroStartsFromAFreshCopyOtherRowsWriteIntoTheTar
   asItStood[0x11] = 0xA1;
   asItStood[0x13] = 0xA3;
   EXPECT_EQ(ReadBytes(target), asItStood);
-  EXPECT_FALSE(state.BatchMode);
   EXPECT_TRUE(outward.Messages().empty());
 }
 
@@ -73,7 +75,7 @@ TEST_F(CombinationBatchTest, RevertingAllRestoresTheOldValuesWithoutWarnings) {
   auto corrupted = CountingBytes(256);
   for (std::uint8_t row = 0; row < 5; ++row) corrupted[0x10 + row] = 0xA0 + row;
   WriteBytes(source, corrupted);
-  list.SetAllSelected(true);
+  SelectAll();
   batch.Direction = BatchDirection::Revert;
   batch.NotifyMismatch = true;
   EXPECT_EQ(Run(), BatchOutcome::Completed);
@@ -85,7 +87,7 @@ TEST_F(CombinationBatchTest, AMismatchIsReportedAndTheByteWrittenAllTheSame) {
   WriteBytes(source, Bytes(256, 0x7F));
   list.Clear();
   list.Append({0x00, 0x42, 0x20});
-  list.SetAllSelected(true);
+  SelectAll();
   batch.NotifyMismatch = true;
   EXPECT_EQ(Run(), BatchOutcome::Completed);
   EXPECT_EQ(outward.Messages(),
@@ -98,7 +100,7 @@ TEST_F(CombinationBatchTest, AnAddressBeyondTheFileIsReportedOnlyInRowZero) {
   list.SetCellText(0, CombinationColumn::Address, "00001000");
   list.SetCellText(2, CombinationColumn::Address, "00002000");
   batch.NotifyMismatch = true;
-  list.SetAllSelected(true);
+  SelectAll();
   EXPECT_EQ(Run(), BatchOutcome::Completed);
   // Row 0 made its fresh copy before its address failed; the other rows write into that copy.
   EXPECT_EQ(outward.Messages(), std::vector<std::string>{"Incorrect hex expression?"});
@@ -126,7 +128,7 @@ TEST_F(CombinationBatchTest, HiddenSettingsAreHeldOffAndRecordsNeverMade) {
   batch.Settings.HideWindow = true;
   batch.Settings.Count = 77;
   batch.Settings.ValueMode = ValueMode::WriteRandom;
-  list.SetAllSelected(true);
+  SelectAll();
   const std::size_t before = testing::OpenFileCount();
   EXPECT_EQ(Run(), BatchOutcome::Completed);
   auto expected = CountingBytes(256);
@@ -145,15 +147,22 @@ TEST_F(CombinationBatchTest, HiddenSettingsAreHeldOffAndRecordsNeverMade) {
 TEST_F(CombinationBatchTest, ACellThatDoesNotConvertEndsTheBatch) {
   state.RandomizeTargetEveryRun = true;
   list.SetCellText(2, CombinationColumn::Old, "zz");
-  list.SetAllSelected(true);
+  SelectAll();
   EXPECT_EQ(Run(), BatchOutcome::Failed);
   EXPECT_EQ(outward.Messages(), std::vector<std::string>{kBatchProcessingError});
   const Bytes bytes = ReadBytes(target);
   EXPECT_EQ(bytes[0x11], 0xA1);
   EXPECT_EQ(bytes[0x12], 0x12);
   EXPECT_EQ(bytes[0x13], 0x13);
-  EXPECT_FALSE(state.BatchMode);
   EXPECT_TRUE(state.RandomizeTargetEveryRun);
+
+  // Batch mode went with the batch: the next plain run starts from a fresh copy again.
+  CorruptionSettings plain;
+  plain.AutoRandomize = false;
+  plain.AddressMode = AddressMode::SingleAddress;
+  plain.SingleAddressText = "000000FF";
+  ASSERT_EQ(CorruptionRun(plain, state, outward), RunOutcome::Completed);
+  EXPECT_EQ(ReadBytes(target)[0x11], 0x11);
 }
 
 TEST_F(CombinationBatchTest, NothingSelectedRunsNothing) {

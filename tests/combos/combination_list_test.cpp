@@ -9,12 +9,12 @@ namespace {
 
 using Col = CombinationColumn;
 
-// Each row as "old new address", selected rows marked with a "*".
+// Each row as "old new address".
 std::vector<std::string> Rows(const CombinationList& list) {
   std::vector<std::string> rows;
   for (std::size_t row = 0; row < list.RowCount(); ++row) {
     rows.push_back(list.CellText(row, Col::Old) + " " + list.CellText(row, Col::New) + " " +
-                   list.CellText(row, Col::Address) + (list.IsSelected(row) ? "*" : ""));
+                   list.CellText(row, Col::Address));
   }
   return rows;
 }
@@ -34,39 +34,33 @@ TEST(CombinationListTest, RowsOfTheProgramReadAsUpperCaseAndTypedRowsAsTyped) {
   EXPECT_EQ(list.Values(3).Address, -1);
 }
 
-TEST(CombinationListTest, EditingACellKeepsTheRestOfTheRowAndItsSelection) {
+TEST(CombinationListTest, EditingACellKeepsTheRestOfTheRow) {
   CombinationList list;
   list.Append({0x10, 0x20, 0x30});
-  list.SetSelected(0, true);
   list.SetCellText(0, Col::Old, "ab");
   list.SetCellText(0, Col::Address, "00000001");
-  EXPECT_EQ(Rows(list), std::vector<std::string>{"ab 20 00000001*"});
+  EXPECT_EQ(Rows(list), std::vector<std::string>{"ab 20 00000001"});
   EXPECT_EQ(list.Values(0).Old, 0xAB);
 }
 
-TEST(CombinationListTest, RemovingSelectedRowsKeepsTheOthersInOrderUnselected) {
+TEST(CombinationListTest, RemovingRowsKeepsTheOthersInOrder) {
   CombinationList list;
-  for (std::uint8_t i = 0; i < 5; ++i) list.Append({i, i, i});
+  for (std::uint8_t i = 0; i < 6; ++i) list.Append({i, i, i});
   list.SetCellText(4, Col::New, "ee");
-  list.SetSelected(1, true);
-  list.SetSelected(3, true);
-  EXPECT_EQ(list.SelectedCount(), 2u);
-  list.RemoveSelected();
-  EXPECT_EQ(Rows(list),
-            (std::vector<std::string>{"00 00 00000000", "02 02 00000002", "04 ee 00000004"}));
-  list.RemoveSelected();
-  EXPECT_EQ(list.RowCount(), 3u);
+  const std::size_t middle[] = {1, 3};
+  list.RemoveRows(middle);
+  EXPECT_EQ(Rows(list), (std::vector<std::string>{"00 00 00000000", "02 02 00000002",
+                                                  "04 ee 00000004", "05 05 00000005"}));
+  list.RemoveRows({});
+  EXPECT_EQ(list.RowCount(), 4u);
+  const std::size_t ends[] = {0, 3};
+  list.RemoveRows(ends);
+  EXPECT_EQ(Rows(list), (std::vector<std::string>{"02 02 00000002", "04 ee 00000004"}));
 }
 
-TEST(CombinationListTest, SelectingAllAndClearing) {
+TEST(CombinationListTest, Clearing) {
   CombinationList list;
-  list.SetAllSelected(true);  // empty: nothing happens
-  EXPECT_EQ(list.SelectedCount(), 0u);
   for (std::uint8_t i = 0; i < 3; ++i) list.Append({i, i, i});
-  list.SetAllSelected(true);
-  EXPECT_EQ(list.SelectedCount(), 3u);
-  list.SetAllSelected(false);
-  EXPECT_EQ(list.SelectedCount(), 0u);
   list.AppendTyped("01", "02", "00000003");
   list.Clear();
   EXPECT_EQ(list.RowCount(), 0u);

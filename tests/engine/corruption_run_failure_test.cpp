@@ -167,7 +167,7 @@ TEST_F(CorruptionRunFailureTest, EachFailureEndsWithItsMessagesLogAndNoOpenFile)
       if (batch) {
         // A batch works on the target an earlier run left.
         std::filesystem::copy_file(run.source, run.target);
-        run.state.BatchMode = true;
+        run.settings.BatchMode = true;
       }
 
       EXPECT_EQ(run.Corrupt(), RunOutcome::Failed);

@@ -163,7 +163,7 @@ TEST_F(CorruptionRunTest, BatchModeChangesThePreviousTargetWithoutAFreshCopy) {
   settings.SingleAddressText = "00000001";
   settings.ValueMode = ValueMode::WriteZeroes;
   ASSERT_EQ(Corrupt(), RunOutcome::Completed);
-  state.BatchMode = true;
+  settings.BatchMode = true;
   settings.SingleAddressText = "00000002";
   settings.MakeLog = true;
 
@@ -240,6 +240,22 @@ TEST_F(CorruptionRunTest, AFileOf2GiBOrMoreIsReachableUpToItsFirst2GiB) {
   std::uint32_t highest = 0;
   for (const auto& row : outward.rows) highest = std::max(highest, row.Address);
   EXPECT_GT(highest, 0x40000000u);
+}
+
+TEST_F(CorruptionRunTest, ARangeTooLongForTheCountIsKeptWithinTheCountsBounds) {
+  ASSERT_TRUE(testing::ResizeFile(source, std::uint64_t{2} << 30));
+  settings.OverwriteSource = true;
+  state.TargetPath = source;
+  settings.AddressMode = AddressMode::AllInRange;
+  settings.ValueMode = ValueMode::WriteZeroes;
+  // 80000000 addresses: as a signed 32-bit count that is below 1, so the run visits one.
+  settings.RangeStartText = "00000000";
+  settings.RangeEndText = "7FFFFFFF";
+
+  EXPECT_EQ(Corrupt(), RunOutcome::Completed);
+
+  EXPECT_EQ(outward.calls[2], "count 1");
+  EXPECT_EQ(outward.rows, (std::vector<Combination>{{0, 0, 0}}));
 }
 
 }  // namespace

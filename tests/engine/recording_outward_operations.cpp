@@ -1,6 +1,5 @@
 #include "recording_outward_operations.h"
 
-#include <algorithm>
 
 #include "hex/hex_text.h"
 
@@ -35,9 +34,8 @@ void RecordingOutwardOperations::AddCombination(const Combination& combination) 
   rows.push_back(combination);
 }
 
-std::int32_t RecordingOutwardOperations::ShowCount(std::int32_t count) {
+void RecordingOutwardOperations::ShowRangeCount(std::int32_t count) {
   calls.push_back("count " + std::to_string(count));
-  return std::clamp(count, 1, 999999999);
 }
 
 void RecordingOutwardOperations::MarkPathsCompleted(bool includeTarget) {

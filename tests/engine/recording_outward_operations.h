@@ -19,7 +19,7 @@ class RecordingOutwardOperations : public OutwardOperations {
   void EndListUpdate() override;
   void ClearCombinations() override;
   void AddCombination(const Combination& combination) override;
-  std::int32_t ShowCount(std::int32_t count) override;
+  void ShowRangeCount(std::int32_t count) override;
   void MarkPathsCompleted(bool includeTarget) override;
   void DrawNewTargetName() override;
   void ShowMessage(const std::string& text) override;

@@ -1,4 +1,4 @@
-#include "engine/random_generator.h"
+#include "common/random_generator.h"
 
 #include <atomic>
 #include <bit>
