@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -23,7 +24,6 @@
 #include "ui/combination_table_model.h"
 #include "ui/modal_boxes.h"
 #include "ui/numeric_field.h"
-#include "ui/selection_list_view.h"
 #include "ui/unit1.h"
 
 using namespace glitchmill;
@@ -135,14 +135,15 @@ int main(int argc, char** argv) {
     list.Append({0, static_cast<std::uint8_t>(random()),
                  static_cast<std::uint32_t>(random() % (16u << 20))});
   }
-  list.SetAllSelected(true);
+  std::vector<std::size_t> everyRow(list.RowCount());
+  std::iota(everyRow.begin(), everyRow.end(), std::size_t{0});
   SessionState state;
   state.SourcePath = source;
   state.TargetPath = folder + "/batch.bin";
   SilentOutwardOperations quiet;
   CombinationBatch batch;
   batch.Settings.AutoRandomize = false;
-  const double applyAll = Seconds([&] { RunCombinationBatch(list, batch, state, quiet); });
+  const double applyAll = Seconds([&] { RunCombinationBatch(list, everyRow, batch, state, quiet); });
   std::ifstream batchResult(state.TargetPath, std::ios::binary);
   const std::vector<char> batchBytes((std::istreambuf_iterator<char>(batchResult)), {});
   std::ifstream original(source, std::ios::binary);

@@ -1,12 +1,15 @@
 #include "ui/combination_table_model.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace glitchmill::ui {
 
 CombinationTableModel::CombinationTableModel(CombinationList& list, QObject* parent)
-    : QAbstractTableModel(parent), list_(list), selection_(this) {}
+    : QAbstractTableModel(parent), list_(list), selection_(this), shownRows_(list.RowCount()) {}
 
 int CombinationTableModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(list_.RowCount());
+  return parent.isValid() ? 0 : static_cast<int>(shownRows_);
 }
 
 int CombinationTableModel::columnCount(const QModelIndex& parent) const {
@@ -19,49 +22,41 @@ QVariant CombinationTableModel::data(const QModelIndex& index, int role) const {
                                                static_cast<CombinationColumn>(index.column())));
 }
 
-void CombinationTableModel::BeginUpdate() {
-  if (updateDepth_++ == 0) beginResetModel();
-}
+void CombinationTableModel::BeginUpdate() { ++updateDepth_; }
 
 void CombinationTableModel::EndUpdate() {
   if (updateDepth_ == 0 || --updateDepth_ > 0) return;
-  endResetModel();
-  ShowSelection();
+  ShowAppendedRows();
 }
 
-void CombinationTableModel::Changed() {
-  if (updateDepth_ > 0) return;  // shown at the end of the update
+void CombinationTableModel::ShowAppendedRows() {
+  const std::size_t rows = list_.RowCount();
+  if (rows <= shownRows_) return;
+  beginInsertRows({}, static_cast<int>(shownRows_), static_cast<int>(rows - 1));
+  shownRows_ = rows;
+  endInsertRows();
+}
+
+void CombinationTableModel::Reset() {
   beginResetModel();
+  shownRows_ = list_.RowCount();
   endResetModel();
-  ShowSelection();
 }
 
 void CombinationTableModel::Clear() {
-  if (updateDepth_ == 0) beginResetModel();
   list_.Clear();
-  if (updateDepth_ == 0) {
-    endResetModel();
-    ShowSelection();
-  }
+  Reset();
 }
 
 void CombinationTableModel::Append(const Combination& combination) {
-  if (updateDepth_ > 0) {
-    list_.Append(combination);
-    return;
-  }
-  const int row = rowCount();
-  beginInsertRows({}, row, row);
   list_.Append(combination);
-  endInsertRows();
+  if (updateDepth_ == 0) ShowAppendedRows();
 }
 
 void CombinationTableModel::AppendTyped(const QString& old, const QString& value,
                                         const QString& address) {
-  const int row = rowCount();
-  if (updateDepth_ == 0) beginInsertRows({}, row, row);
   list_.AppendTyped(old.toStdString(), value.toStdString(), address.toStdString());
-  if (updateDepth_ == 0) endInsertRows();
+  if (updateDepth_ == 0) ShowAppendedRows();
 }
 
 void CombinationTableModel::SetCellText(int row, CombinationColumn column, const QString& text) {
@@ -70,38 +65,38 @@ void CombinationTableModel::SetCellText(int row, CombinationColumn column, const
   emit dataChanged(cell, cell, {Qt::DisplayRole});
 }
 
-void CombinationTableModel::RemoveSelected() {
-  list_.RemoveSelected();
-  Changed();
+std::vector<std::size_t> CombinationTableModel::SelectedRows() const {
+  // The selection's ranges may overlap and come in any order: merge them first.
+  std::vector<std::pair<int, int>> spans;
+  for (const QItemSelectionRange& range : selection_.selection()) {
+    spans.emplace_back(range.top(), range.bottom());
+  }
+  std::sort(spans.begin(), spans.end());
+  std::vector<std::size_t> rows;
+  int next = 0;  // the first row not yet taken
+  for (const auto& [top, bottom] : spans) {
+    for (int row = std::max(top, next); row <= bottom; ++row) {
+      rows.push_back(static_cast<std::size_t>(row));
+    }
+    next = std::max(next, bottom + 1);
+  }
+  return rows;
 }
 
 void CombinationTableModel::SetAllSelected(bool selected) {
-  list_.SetAllSelected(selected);
-  ShowSelection();
+  if (!selected || shownRows_ == 0) {
+    selection_.clearSelection();
+    return;
+  }
+  selection_.select(QItemSelection(index(0, 0), index(static_cast<int>(shownRows_) - 1, 2)),
+                    QItemSelectionModel::ClearAndSelect);
 }
 
-void CombinationTableModel::TakeSelectionFromView() {
-  list_.SetAllSelected(false);
-  for (const QItemSelectionRange& range : selection_.selection()) {
-    for (int row = range.top(); row <= range.bottom(); ++row) {
-      list_.SetSelected(static_cast<std::size_t>(row), true);
-    }
-  }
-}
-
-void CombinationTableModel::ShowSelection() {
-  QItemSelection rows;
-  const int count = rowCount();
-  for (int row = 0; row < count;) {
-    if (!list_.IsSelected(static_cast<std::size_t>(row))) {
-      ++row;
-      continue;
-    }
-    const int first = row;
-    while (row < count && list_.IsSelected(static_cast<std::size_t>(row))) ++row;
-    rows.select(index(first, 0), index(row - 1, 2));
-  }
-  selection_.select(rows, QItemSelectionModel::ClearAndSelect);
+void CombinationTableModel::RemoveSelected() {
+  const std::vector<std::size_t> rows = SelectedRows();
+  if (rows.empty()) return;
+  list_.RemoveRows(rows);
+  Reset();
 }
 
 }  // namespace glitchmill::ui

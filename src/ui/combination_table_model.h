@@ -2,14 +2,20 @@
 
 #include <QAbstractTableModel>
 #include <QItemSelectionModel>
+#include <vector>
 
 #include "combos/combination_list.h"
 
 namespace glitchmill::ui {
 
-// Shows a CombinationList as three columns (old, new, address), one per list control. The rows'
-// texts are made only for the rows on screen. The selection lives in the list's own flags; the
-// shared Qt selection model mirrors it, so the three controls always show the same rows selected.
+// Shows a CombinationList as three columns (old, new, address), one per list control, and holds
+// the one selection of whole rows that the three controls share. The rows' texts are made only
+// for the rows on screen.
+//
+// Rows appended between BeginUpdate and EndUpdate are announced once, as one insertion at the
+// end; until then the views see the rows they had, so a selection of earlier rows stays. Every
+// other change of rows (clearing, removing) resets the views there and then, which also clears
+// the selection.
 class CombinationTableModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -23,7 +29,7 @@ class CombinationTableModel : public QAbstractTableModel {
   CombinationList& List() { return list_; }
   QItemSelectionModel* Selection() { return &selection_; }
 
-  // Changes of many rows between these are shown once, at the end.
+  // Appends between these are shown once, at the end; they nest.
   void BeginUpdate();
   void EndUpdate();
 
@@ -31,20 +37,24 @@ class CombinationTableModel : public QAbstractTableModel {
   void Append(const Combination& combination);
   void AppendTyped(const QString& old, const QString& value, const QString& address);
   void SetCellText(int row, CombinationColumn column, const QString& text);
-  void RemoveSelected();
-  void SetAllSelected(bool selected);
 
-  // The list's flags from the Qt selection, after the user changed it.
-  void TakeSelectionFromView();
+  // The selected rows in ascending order, each once.
+  std::vector<std::size_t> SelectedRows() const;
+  void SetAllSelected(bool selected);
+  // Removes the selected rows; the others keep their order and none is selected.
+  void RemoveSelected();
 
  private:
-  // The Qt selection from the list's flags, as whole rows.
-  void ShowSelection();
-  void Changed();
+  // Shows the rows appended since the views last saw the list.
+  void ShowAppendedRows();
+  // Shows the list anew after a change of rows that are already shown.
+  void Reset();
 
   CombinationList& list_;
   QItemSelectionModel selection_;
   int updateDepth_ = 0;
+  // The rows the views know of; the list may hold more during an update.
+  std::size_t shownRows_ = 0;
 };
 
 }  // namespace glitchmill::ui

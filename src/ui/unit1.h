@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -15,11 +16,10 @@
 
 namespace glitchmill::ui {
 
-class DoubleClickLabel;
 class CombinationTableModel;
+class DoubleClickLabel;
 class HexField;
 class NumericField;
-class SelectionListView;
 class SurfaceGroupBox;
 class TextField;
 
@@ -44,61 +44,70 @@ class TForm1 : public QWidget {
   TForm1();
   ~TForm1() override;
 
-  // Handlers, named after their control and event.
+  // Handlers, named after their control and event, by the group box they serve.
+
+  // The window as a whole.
   void FormCreate();
   void FormDblClick();
+  void Timer1Timer();
+  void ApplicationEvents1Idle();
+  void Action1Execute();  // Ctrl+S
+  void Action2Execute();  // Ctrl+F
+  void Action3Execute();  // Ctrl+N
+  void Action4Execute();  // Ctrl+A
+
+  // "Corrupt File"
   void GroupBox1Click();
-  void Button13Click();
+  void Edit1DblClick();
   void Button1Click();
   void Button2Click();
   void Button3Click();
-  void Button4Click();
   void CheckBox4Click();
-  void CheckBox6Click();
-  void Button20Click();
-  void Button12Click();
-  void Edit1DblClick();
+
+  // "Corruption Settings"
+  void RadioButton1DblClick();
+  void Button13Click();
+  void RadioButton3DblClick();
+  void Edit12Change();
+  void RadioButton10DblClick();
+  void RadioButton11DblClick();
   void Edit5DblClick();
-  void Button5Click();
-  void Button6Click();
-  void Button7Click();
-  void Button14Click();
-  void Button15Click();
-  void ListBox1Click();
-  void ListBox2Click();
-  void ListBox3Click();
+  void Button4Click();
+
+  // "Corruption Addresses"
+  void RadioButton5DblClick();
+  void RadioButton12DblClick();
+  void Label3DblClick();
+
+  // "Address Testing (Hex Old-New-Address Patcher)"
   void ListBox1DblClick();
   void ListBox2DblClick();
   void ListBox3DblClick();
   void Edit6Change();
   void Edit7Change();
   void Edit8Change();
+  void Button5Click();
+  void Button6Click();
+  void Button7Click();
   void Button8Click();
   void Button9Click();
+  void Button14Click();
+  void Button15Click();
   void Button16Click();
   void Button17Click();
   void Button18Click();
   void Button19Click();
-  void Button10Click();
-  void Button11Click();
-  void Edit9DblClick();
-  void Label6DblClick();
-  void RadioButton1DblClick();
-  void RadioButton3DblClick();
-  void Label3DblClick();
-  void RadioButton5DblClick();
-  void RadioButton12DblClick();
-  void Timer1Timer();
-  void ApplicationEvents1Idle();
-  void Edit12Change();
-  void RadioButton10DblClick();
-  void RadioButton11DblClick();
+  void Button20Click();
+  void Button12Click();  // serves Button21, "Corrupted -> Original"
   void Button22Click();
   void Button23Click();
-  void Action1Execute();
-  void Action2Execute();
-  void Action3Execute();
-  void Action4Execute();
+
+  // "Corrupted File Testing"
+  void Label6DblClick();
+  void Edit9DblClick();
+  void Button10Click();
+  void CheckBox6Click();
+  void Button11Click();
 
   // Adopts SourcePath: derives the target, shows both paths and measures the source.
   void RefreshSource();
@@ -108,60 +117,96 @@ class TForm1 : public QWidget {
   // Red or yellow text of the path fields.
   void PaintPath(QWidget* field, bool completed);
 
-  SurfaceGroupBox* GroupBox1;
+  // The controls, by group box.
+
+  SurfaceGroupBox* GroupBox1;  // "Corrupt File"
+  DoubleClickLabel* Label2;
   TextField* Edit1;
-  TextField* Edit5;
-  TextField* Edit9;
-  TextField* Edit10;
-  TextField* Edit11;
-  HexField* Edit2;
-  HexField* Edit3;
-  HexField* Edit4;
-  HexField* Edit6;
-  HexField* Edit7;
-  HexField* Edit8;
-  HexField* Edit12;
-  HexField* Edit13;
-  HexField* Edit14;
-  HexField* Edit15;
-  HexField* Edit16;
-  NumericField* SpinEdit1;
-  NumericField* SpinEdit2;
   QPushButton* Button1;
   QPushButton* Button2;
   QPushButton* Button3;
-  QPushButton* Button4;
-  QPushButton* Button20;
-  QPushButton* Button21;
-  QPushButton* Button13;
-  QPushButton* Button22;
-  QPushButton* Button23;
   QCheckBox* CheckBox1;
-  QCheckBox* CheckBox2;
-  QCheckBox* CheckBox3;
   QCheckBox* CheckBox4;
-  QCheckBox* CheckBox6;
-  QCheckBox* CheckBox7;
   QCheckBox* CheckBox8;
+
+  SurfaceGroupBox* GroupBox2;  // "Corruption Settings"
+  DoubleClickLabel* Label1;
+  NumericField* SpinEdit1;
   QRadioButton* RadioButton1;
+  QPushButton* Button13;
+  QCheckBox* CheckBox7;
   QRadioButton* RadioButton2;
   QRadioButton* RadioButton3;
-  QRadioButton* RadioButton4;
-  QRadioButton* RadioButton5;
-  QRadioButton* RadioButton6;
-  QRadioButton* RadioButton7;
-  QRadioButton* RadioButton8;
-  QRadioButton* RadioButton9;
+  HexField* Edit12;
   QRadioButton* RadioButton10;
   QRadioButton* RadioButton11;
+  HexField* Edit16;
+  DoubleClickLabel* Label4;
+  TextField* Edit5;
+  QPushButton* Button4;
+  // Holds Edit12's value for the run; never shown.
+  NumericField* SpinEdit2;
+
+  SurfaceGroupBox* GroupBox3;  // "Corruption Addresses"
+  QRadioButton* RadioButton4;
+  HexField* Edit2;
+  QRadioButton* RadioButton5;
   QRadioButton* RadioButton12;
+  HexField* Edit3;
+  DoubleClickLabel* Label3;
+  HexField* Edit4;
+  QRadioButton* RadioButton6;
   DoubleClickLabel* Label5;
-  SelectionListView* ListBox1;
-  SelectionListView* ListBox2;
-  SelectionListView* ListBox3;
-  QTimer* Timer1;
-  // The three columns' rows, shared by ListBox1, ListBox2 and ListBox3.
+
+  SurfaceGroupBox* GroupBox6;  // "Search For Byte"
+  QRadioButton* RadioButton7;
+  HexField* Edit13;
+  QRadioButton* RadioButton8;
+  HexField* Edit14;
+  DoubleClickLabel* Label8;
+  HexField* Edit15;
+  QRadioButton* RadioButton9;
+
+  SurfaceGroupBox* GroupBox5;  // "Address Testing (Hex Old-New-Address Patcher)"
+  QCheckBox* CheckBox2;
+  QCheckBox* CheckBox3;
+  QListView* ListBox1;
+  QListView* ListBox2;
+  QListView* ListBox3;
+  HexField* Edit6;
+  HexField* Edit7;
+  HexField* Edit8;
+  QPushButton* Button5;
+  QPushButton* Button6;
+  QPushButton* Button7;
+  QPushButton* Button8;
+  QPushButton* Button9;
+  QPushButton* Button14;
+  QPushButton* Button15;
+  QPushButton* Button16;
+  QPushButton* Button17;
+  QPushButton* Button18;
+  QPushButton* Button19;
+  QPushButton* Button20;
+  QPushButton* Button21;
+  QCheckBox* CheckBox5;
+  QPushButton* Button22;
+  QPushButton* Button23;
+  // The three columns' rows and their one selection, shared by ListBox1, ListBox2 and ListBox3.
   CombinationTableModel* Combos;
+
+  SurfaceGroupBox* GroupBox4;  // "Corrupted File Testing"
+  DoubleClickLabel* Label6;
+  TextField* Edit9;
+  QPushButton* Button10;
+  DoubleClickLabel* Label7;
+  QCheckBox* CheckBox6;
+  TextField* Edit10;
+  TextField* Edit11;
+  QPushButton* Button11;
+  QCheckBox* CheckBox9;
+
+  QTimer* Timer1;
   FileDialog OpenDialog1;
   FileDialog SaveDialog1;
   FileDialog OpenDialog3;
@@ -176,11 +221,10 @@ class TForm1 : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Made from the layout's tables (main_window_build.cpp).
   void BuildControls();
   void BindEvents();
-  template <typename T>
-  T* Control(const char* name) const;
-  QAction* AddAction(const char* name, const QKeySequence& shortcut, void (TForm1::*handler)());
+
   void ShowToggle(const char* text, bool on);
   void DeriveTargetIntoEdit5(bool overwriteStep, bool paintRed = true);
   void RefreshSourceReportingFailure();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <functional>
+#include <optional>
 
 #include "combos/combination_batch.h"
 #include "combos/combination_file.h"
@@ -18,7 +19,6 @@
 #include "ui/combination_table_model.h"
 #include "ui/hex_field.h"
 #include "ui/modal_boxes.h"
-#include "ui/selection_list_view.h"
 #include "ui/window_outward_operations.h"
 
 namespace glitchmill::ui {
@@ -40,11 +40,7 @@ void TForm1::Button5Click() {
   Combos->EndUpdate();
 }
 
-void TForm1::Button6Click() {
-  Combos->BeginUpdate();
-  Combos->RemoveSelected();
-  Combos->EndUpdate();
-}
+void TForm1::Button6Click() { Combos->RemoveSelected(); }
 
 void TForm1::Button7Click() { Combos->Clear(); }
 
@@ -52,22 +48,14 @@ void TForm1::Button14Click() { Combos->SetAllSelected(true); }
 
 void TForm1::Button15Click() { Combos->SetAllSelected(false); }
 
-// The three columns share one selection of whole rows, so a column's selection is already
-// everyone's; the list's own flags follow it.
-void TForm1::ListBox1Click() { Combos->TakeSelectionFromView(); }
-
-void TForm1::ListBox2Click() { Combos->TakeSelectionFromView(); }
-
-void TForm1::ListBox3Click() { Combos->TakeSelectionFromView(); }
-
 void TForm1::EditSelectedCell(CombinationColumn column, const char* title, const char* prompt,
                               int digits) {
   // The first click of the double-click has already made the row under the mouse the only
   // selected one, in the common case.
-  CombinationList& list = Unit1().Combos;
-  if (list.SelectedCount() != 1) return;
-  std::size_t row = 0;
-  while (!list.IsSelected(row)) ++row;
+  const std::vector<std::size_t> selected = Combos->SelectedRows();
+  if (selected.size() != 1) return;
+  const std::size_t row = selected.front();
+  const CombinationList& list = Unit1().Combos;
   const auto answer =
       Boxes().PromptText(title, prompt, QString::fromStdString(list.CellText(row, column)));
   if (!answer || answer->size() > digits) return;
@@ -105,13 +93,13 @@ void TForm1::Edit7Change() {
 
 void TForm1::Edit8Change() {
   if (!Unit1().InputAutoSwitch || Edit8->text().size() != 8) return;
-  Control<QPushButton>("Button5")->setFocus(Qt::OtherFocusReason);
+  Button5->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::AlignColumnsAndShowWindow() {
   // In per-row scrolling the scroll bar's value is the top row.
-  const auto top = [](SelectionListView* list) { return list->verticalScrollBar()->value(); };
-  const auto setTop = [](SelectionListView* list, int row) {
+  const auto top = [](QListView* list) { return list->verticalScrollBar()->value(); };
+  const auto setTop = [](QListView* list, int row) {
     list->verticalScrollBar()->setValue(row);
   };
   if (top(ListBox1) != top(ListBox2) && top(ListBox3) != top(ListBox1)) {
@@ -139,10 +127,10 @@ void TForm1::AlignColumnsAndShowWindow() {
 void TForm1::RunBatch(bool apply) {
   CombinationBatch batch;
   batch.Direction = apply ? BatchDirection::Apply : BatchDirection::Revert;
-  batch.NotifyMismatch = Control<QCheckBox>("CheckBox5")->isChecked();
+  batch.NotifyMismatch = CheckBox5->isChecked();
   batch.Settings = ReadCorruptionSettings();
   WindowOutwardOperations outward(*this);
-  RunCombinationBatch(Unit1().Combos, batch, Unit1().Session, outward);
+  RunCombinationBatch(Unit1().Combos, Combos->SelectedRows(), batch, Unit1().Session, outward);
 }
 
 void TForm1::Button8Click() { RunBatch(true); }
@@ -165,15 +153,12 @@ namespace {
 class ColumnsUpdate {
  public:
   explicit ColumnsUpdate(CombinationTableModel& model) : model_(model) { model_.BeginUpdate(); }
-  ~ColumnsUpdate() { End(); }
-  void End() {
-    if (open_) model_.EndUpdate();
-    open_ = false;
-  }
+  ~ColumnsUpdate() { model_.EndUpdate(); }
+  ColumnsUpdate(const ColumnsUpdate&) = delete;
+  ColumnsUpdate& operator=(const ColumnsUpdate&) = delete;
 
  private:
   CombinationTableModel& model_;
-  bool open_ = true;
 };
 
 void ShowFailureThenClose(const std::function<void()>& close) {

@@ -3,6 +3,9 @@
 
 #include "ui/unit1.h"
 
+#include <optional>
+#include <string_view>
+
 #include "engine/hidden_parameter_entry.h"
 #include "hex/hex_text.h"
 #include "ui/hex_field.h"
@@ -12,79 +15,74 @@ namespace glitchmill::ui {
 
 namespace {
 
-constexpr char kModeSettingsIncorrect[] = "Mode settings incorrect - changed back to defaults.";
-
 QString TwoDigits(std::int64_t value) { return QString::fromStdString(FormatHex(value, 2)); }
 
-}  // namespace
+// The texts of a dialog that switches a value mode to a pair of bytes and asks for the two.
+struct BytePairDialog {
+  const char* question;
+  const char* offText;  // shown when the user answers No: the plain mode is back
+  const char* onText;   // shown once both bytes are taken
+};
 
-void TForm1::RadioButton1DblClick() {
-  RandomByteRangeParameters& range = Unit1().Session.RandomByteRange;
-  if (!Boxes().Confirm("Do you want to use random byte range, instead of random byte?")) {
-    range = {};
-    Boxes().ShowInformation("Random byte mode enabled successfully");
+// Asks whether to use the pair at all, then for its first and second byte (the first checked
+// before the second is asked for), and sets `parameters` from the answers: the defaults when the
+// user says No or an entry is wrong, Enabled and the pair when both are right. Cancelling a
+// prompt leaves `parameters` enabled with what it held, as the user left it.
+template <typename Parameters>
+void AskBytePair(Parameters& parameters, const BytePairDialog& dialog, std::int64_t first,
+                 const QString& secondDefault,
+                 std::optional<Parameters> (*check)(std::string_view, std::string_view)) {
+  if (!Boxes().Confirm(dialog.question)) {
+    parameters = {};
+    Boxes().ShowInformation(dialog.offText);
     return;
   }
-  range.Enabled = true;
-  const auto low = Boxes().PromptText("Enter Low Range Value:", "Enter Range's Low Value...",
-                                      TwoDigits(range.Low));
+  parameters.Enabled = true;
+  const auto low =
+      Boxes().PromptText("Enter Low Range Value:", "Enter Range's Low Value...", TwoDigits(first));
   if (!low) {
     Boxes().ShowInformation("Cancelled!");
     return;
   }
   if (!CheckHexEntry(low->toStdString(), 2)) {
-    range = {};
-    Boxes().ShowInformation(kModeSettingsIncorrect);
+    parameters = {};
+    Boxes().ShowInformation("Mode settings incorrect - changed back to defaults.");
     return;
   }
-  const auto high = Boxes().PromptText("Enter Hi Range Value:", "Enter Range's Hi Value...", "FF");
+  const auto high =
+      Boxes().PromptText("Enter Hi Range Value:", "Enter Range's Hi Value...", secondDefault);
   if (!high) {
     Boxes().ShowInformation("Cancelled!");
     return;
   }
-  const auto checked = CheckRandomByteRange(low->toStdString(), high->toStdString());
+  const auto checked = check(low->toStdString(), high->toStdString());
   if (!checked) {
-    range = {};
-    Boxes().ShowInformation(kModeSettingsIncorrect);
+    parameters = {};
+    Boxes().ShowInformation("Mode settings incorrect - changed back to defaults.");
     return;
   }
-  range = *checked;
-  Boxes().ShowInformation("Random byte range mode enabled successfully");
+  parameters = *checked;
+  Boxes().ShowInformation(dialog.onText);
+}
+
+}  // namespace
+
+void TForm1::RadioButton1DblClick() {
+  RandomByteRangeParameters& range = Unit1().Session.RandomByteRange;
+  AskBytePair(range,
+              {"Do you want to use random byte range, instead of random byte?",
+               "Random byte mode enabled successfully",
+               "Random byte range mode enabled successfully"},
+              range.Low, "FF", &CheckRandomByteRange);
 }
 
 void TForm1::RadioButton3DblClick() {
   ByteSequenceParameters& sequence = Unit1().Session.ByteSequence;
-  if (!Boxes().Confirm("Do you want to use custom byte sequence, instead of specified value?")) {
-    sequence = {};
-    Boxes().ShowInformation("Specified value mode enabled successfully");
-    return;
-  }
-  sequence.Enabled = true;
-  const auto start = Boxes().PromptText("Enter Low Range Value:", "Enter Range's Low Value...",
-                                        TwoDigits(sequence.Start));
-  if (!start) {
-    Boxes().ShowInformation("Cancelled!");
-    return;
-  }
-  if (!CheckHexEntry(start->toStdString(), 2)) {
-    sequence = {};
-    Boxes().ShowInformation(kModeSettingsIncorrect);
-    return;
-  }
-  const auto end = Boxes().PromptText("Enter Hi Range Value:", "Enter Range's Hi Value...",
-                                      TwoDigits(sequence.End));
-  if (!end) {
-    Boxes().ShowInformation("Cancelled!");
-    return;
-  }
-  const auto checked = CheckByteSequence(start->toStdString(), end->toStdString());
-  if (!checked) {
-    sequence = {};
-    Boxes().ShowInformation(kModeSettingsIncorrect);
-    return;
-  }
-  sequence = *checked;
-  Boxes().ShowInformation("Custom byte sequence mode enabled successfully");
+  AskBytePair(sequence,
+              {"Do you want to use custom byte sequence, instead of specified value?",
+               "Specified value mode enabled successfully",
+               "Custom byte sequence mode enabled successfully"},
+              sequence.Start, TwoDigits(sequence.End), &CheckByteSequence);
 }
 
 void TForm1::Label3DblClick() {

@@ -33,7 +33,7 @@ void TForm1::Button11Click() {
   if (!FileExists(program)) return;
   LaunchProgram(
       program, ComposeTestHostParameters(Edit10->text().toStdString(),
-                                         Control<QCheckBox>("CheckBox9")->isChecked(),
+                                         CheckBox9->isChecked(),
                                          Unit1().Session.TargetPath, Edit11->text().toStdString()));
 }
 
