@@ -1,8 +1,9 @@
 // Times the combination list at a million rows, in the window (offscreen) and in the core:
 // a run that records 1,000,000 rows against the same run recording none, Select All, a click,
 // scrolling, saving and loading 1,000,000 rows, the window's Apply All of all of them, and Apply
-// All of 100,000 combinations in the core against applying them one by one. Select All, the
-// click and the window's Apply All are repeated ROUNDS times (default 5) and their medians shown.
+// All of 100,000 combinations in the core against applying them one by one. The window's Apply
+// All is repeated ROUNDS times (default 5), Select All and the click 20 times as many (they take
+// milliseconds), and their medians shown.
 //
 //   QT_QPA_PLATFORM=offscreen glitchmill-list-bench FOLDER [ROUNDS]
 
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
   auto* applyAllButton = form.findChild<QPushButton*>("Button16");
   std::vector<double> selectAllSamples;
   std::vector<double> clickSamples;
-  for (int round = 0; round < rounds; ++round) {
+  for (int round = 0; round < 20 * rounds; ++round) {
     selectAllSamples.push_back(Seconds([&] {
       selectAllButton->click();
       QApplication::processEvents();
@@ -143,7 +144,8 @@ int main(int argc, char** argv) {
   SilentOutwardOperations quiet;
   CombinationBatch batch;
   batch.Settings.AutoRandomize = false;
-  const double applyAll = Seconds([&] { RunCombinationBatch(list, everyRow, batch, state, quiet); });
+  const double applyAll =
+      Seconds([&] { RunCombinationBatch(list, everyRow, batch, state, quiet); });
   std::ifstream batchResult(state.TargetPath, std::ios::binary);
   const std::vector<char> batchBytes((std::istreambuf_iterator<char>(batchResult)), {});
   std::ifstream original(source, std::ios::binary);
@@ -156,10 +158,10 @@ int main(int argc, char** argv) {
   std::printf("rows in the list:                       %zu\n", rows);
   std::printf("run of 1M, rows shown, beyond the run:  %.3f s (target < 2 s)\n",
               runWithRows - runWithoutRows);
-  std::printf("Select All of 1M rows:                  %.4f s (median of %d)\n",
-              Median(selectAllSamples), rounds);
-  std::printf("a click on a row:                       %.4f s (median of %d)\n",
-              Median(clickSamples), rounds);
+  std::printf("Select All of 1M rows:                  %.4f s (median of %zu)\n",
+              Median(selectAllSamples), selectAllSamples.size());
+  std::printf("a click on a row:                       %.4f s (median of %zu)\n",
+              Median(clickSamples), clickSamples.size());
   std::printf("scroll to row 500000, columns aligned:  %.3f s\n", scroll);
   std::printf("save 1M rows:                           %.3f s (target < 1 s)\n", save);
   std::printf("load 1M rows:                           %.3f s (target < 1 s)\n", load);

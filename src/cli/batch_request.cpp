@@ -25,13 +25,16 @@ void AddBatchCommand(CLI::App& app, BatchRequest& request, const char* name,
       ->required()
       ->type_name("PATH");
   const SessionOptionHelp help{
-      .Target = "The file written (a copy of SOURCE); by default a name derived beside SOURCE. "
-                "Example: --target broken.mp3",
+      .Target =
+          "The file written (a copy of SOURCE); by default a name derived beside SOURCE. "
+          "Example: --target broken.mp3",
       .Overwrite = "Write into SOURCE itself. Example: --overwrite",
-      .FixedName = "Derive \"corrupt\" + the source's extension as the target's name. Example: "
-                   "--fixed-name",
-      .Seed = "Seed the generator (the derived name); without it the clock seeds it. Example: "
-              "--seed 42"};
+      .FixedName =
+          "Derive \"corrupt\" + the source's extension as the target's name. Example: "
+          "--fixed-name",
+      .Seed =
+          "Seed the generator (the derived name); without it the clock seeds it. Example: "
+          "--seed 42"};
   AddTargetOptions(command, request.Session, help);
   command
       .add_option("--rows", request.Rows,

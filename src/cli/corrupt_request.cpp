@@ -76,6 +76,26 @@ void ParseSearchCondition(const std::string& text, CorruptionSettings& settings)
   }
 }
 
+// An option "A-B" of two bytes that the window asks for in two prompts; `check` is the window's
+// own check of the two entries, `rule` what it requires, said when it refuses them.
+template <typename Parameters>
+void AddBytePairOption(CLI::App& command, const std::string& name, const char* form,
+                       Parameters& parameters,
+                       std::optional<Parameters> (*check)(std::string_view, std::string_view),
+                       const std::string& rule, const std::string& help) {
+  command
+      .add_option_function<std::string>(
+          name,
+          [&parameters, name, check, rule](const std::string& text) {
+            const auto [first, second] = SplitRange(name, text);
+            const auto checked = check(first, second);
+            if (!checked) throw CLI::ValidationError(name, "\"" + text + "\": " + rule);
+            parameters = *checked;
+          },
+          help)
+      ->type_name(form);
+}
+
 }  // namespace
 
 CLI::App& AddCorruptCommand(CLI::App& app, CorruptRequest& request) {
@@ -104,37 +124,14 @@ CLI::App& AddCorruptCommand(CLI::App& app, CorruptRequest& request) {
           "random|zero|set:HH|inc:HH|dec:HH: the new value of a byte: random, zero, HH, the old "
           "value plus HH, or minus HH (default random). Example: --value inc:01")
       ->type_name("MODE");
-  command
-      .add_option_function<std::string>(
-          "--random-range",
-          [&](const std::string& text) {
-            const auto [low, high] = SplitRange("--random-range", text);
-            const auto range = CheckRandomByteRange(low, high);
-            if (!range) {
-              throw CLI::ValidationError("--random-range", "\"" + text +
-                                                               "\": LO and HI are one or two hex "
-                                                               "digits each, LO below HI");
-            }
-            request.RandomByteRange = *range;
-          },
-          "Random values only from LO to HI, both included. Example: --random-range 10-20")
-      ->type_name("LO-HI");
-  command
-      .add_option_function<std::string>(
-          "--sequence",
-          [&](const std::string& text) {
-            const auto [start, end] = SplitRange("--sequence", text);
-            const auto sequence = CheckByteSequence(start, end);
-            if (!sequence) {
-              throw CLI::ValidationError("--sequence", "\"" + text +
-                                                           "\": START and END are one or two hex "
-                                                           "digits each, and differ");
-            }
-            request.ByteSequence = *sequence;
-          },
-          "With --value set:HH, write START, START+1, ... END and again instead of HH; it falls "
-          "when START > END. Example: --sequence 30-10 --value set:00")
-      ->type_name("START-END");
+  AddBytePairOption(command, "--random-range", "LO-HI", request.RandomByteRange,
+                    &CheckRandomByteRange, "LO and HI are one or two hex digits each, LO below HI",
+                    "Random values only from LO to HI, both included. Example: --random-range "
+                    "10-20");
+  AddBytePairOption(command, "--sequence", "START-END", request.ByteSequence, &CheckByteSequence,
+                    "START and END are one or two hex digits each, and differ",
+                    "With --value set:HH, write START, START+1, ... END and again instead of HH; "
+                    "it falls when START > END. Example: --sequence 30-10 --value set:00");
   command
       .add_option_function<std::string>(
           "--address", [&](const std::string& text) { ParseAddressMode(text, request.Settings); },
@@ -151,13 +148,16 @@ CLI::App& AddCorruptCommand(CLI::App& app, CorruptRequest& request) {
           "--search byte:FF")
       ->type_name("CONDITION");
   const SessionOptionHelp help{
-      .Target = "Write into PATH (a copy of SOURCE) instead of a name derived beside SOURCE. "
-                "Example: --target /tmp/broken.mp3",
+      .Target =
+          "Write into PATH (a copy of SOURCE) instead of a name derived beside SOURCE. "
+          "Example: --target /tmp/broken.mp3",
       .Overwrite = "Corrupt SOURCE itself instead of a copy. Example: --overwrite",
-      .FixedName = "Name the copy \"corrupt\" + the source's extension instead of eight random "
-                   "hex digits. Example: --fixed-name",
-      .Seed = "Seed the generator for a reproducible run; without it the clock seeds it. "
-              "Example: --seed 42"};
+      .FixedName =
+          "Name the copy \"corrupt\" + the source's extension instead of eight random "
+          "hex digits. Example: --fixed-name",
+      .Seed =
+          "Seed the generator for a reproducible run; without it the clock seeds it. "
+          "Example: --seed 42"};
   AddTargetOptions(command, request.Session, help);
   command.add_flag("--log", request.Settings.MakeLog,
                    "Write the corruption log as the target's path + \".log\". Example: --log");

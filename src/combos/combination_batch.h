@@ -32,9 +32,10 @@ enum class BatchOutcome { Completed, Failed };
 // Writes the rows `rows` of `list` (indices in ascending order, each at most once) into the
 // target, one corruption run per row, in row order. Row 0, when taken, runs as an ordinary run:
 // a fresh copy of the source first (unless the source itself is overwritten), failures shown.
-// Every other row runs in batch mode: into the target as it stands, silently. The byte sequence and a new target name after every run are
-// held off for the batch and put back however it ends. A cell that does not convert ends the
-// batch with kBatchProcessingError shown; bytes already written stay written.
+// Every other row runs in batch mode: into the target as it stands, silently. The byte sequence and
+// a new target name after every run are held off for the batch and put back however it ends. A cell
+// that does not convert ends the batch with kBatchProcessingError shown; bytes already written stay
+// written.
 //
 // A run that failed (and so may have read nothing) is not checked for a mismatch: the byte it
 // would be compared with belongs to an earlier run.

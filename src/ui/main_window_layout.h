@@ -9,9 +9,9 @@ namespace glitchmill::ui {
 
 // The field of TForm1 that holds a control; its type says what kind of control it is.
 using ControlField =
-    std::variant<SurfaceGroupBox* TForm1::*, DoubleClickLabel* TForm1::*, TextField* TForm1::*,
-                 HexField* TForm1::*, QPushButton* TForm1::*, QCheckBox* TForm1::*,
-                 QRadioButton* TForm1::*, NumericField* TForm1::*, QListView* TForm1::*>;
+    std::variant<SurfaceGroupBox * TForm1::*, DoubleClickLabel * TForm1::*, TextField * TForm1::*,
+                 HexField * TForm1::*, QPushButton * TForm1::*, QCheckBox * TForm1::*,
+                 QRadioButton * TForm1::*, NumericField * TForm1::*, QListView * TForm1::*>;
 
 // One control of the main window: the one place that says what is where.
 struct ControlSpec {
@@ -31,14 +31,14 @@ std::span<const ControlSpec> MainWindowControls();
 
 // The events the handlers answer, as the controls raise them.
 enum class ControlEvent {
-  Click,          // a button pressed, by mouse or keyboard
-  SurfaceClick,   // a click on a group box's own surface, not on a control in it
-  DoubleClick,    // after the control has handled the clicks before it
-  Change,         // a field's text changed, by the user or the program
-  Toggle,         // a check box's state changed, by the user or the program
-  Timer,          // a tick of a timer
-  Idle,           // the event loop has nothing left to do (the control is null)
-  Shortcut,       // an action's key sequence
+  Click,         // a button pressed, by mouse or keyboard
+  SurfaceClick,  // a click on a group box's own surface, not on a control in it
+  DoubleClick,   // after the control has handled the clicks before it
+  Change,        // a field's text changed, by the user or the program
+  Toggle,        // a check box's state changed, by the user or the program
+  Timer,         // a tick of a timer
+  Idle,          // the event loop has nothing left to do (the control is null)
+  Shortcut,      // an action's key sequence
 };
 
 // One event of one control and the handler it runs. A handler may serve a second control.

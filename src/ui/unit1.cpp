@@ -5,6 +5,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QMouseEvent>
+#include <initializer_list>
+#include <utility>
 
 #include "engine/corruption_run.h"
 #include "ui/handler_guard.h"
@@ -28,6 +30,15 @@ Unit1State& Unit1() {
 namespace {
 
 QString StateText(bool on) { return on ? "Enabled" : "Disabled"; }
+
+// The mode of the first chosen radio button of `choices`; `otherwise` when none is chosen.
+template <typename Mode>
+Mode Chosen(std::initializer_list<std::pair<const QRadioButton*, Mode>> choices, Mode otherwise) {
+  for (const auto& [button, mode] : choices) {
+    if (button->isChecked()) return mode;
+  }
+  return otherwise;
+}
 
 }  // namespace
 
@@ -78,38 +89,23 @@ void TForm1::Button13Click() { Unit1().Session.Random.ReseedFromClock(); }
 CorruptionSettings TForm1::ReadCorruptionSettings() const {
   CorruptionSettings settings;
   settings.Count = SpinEdit1->value();
-  if (RadioButton2->isChecked()) {
-    settings.ValueMode = ValueMode::WriteZeroes;
-  } else if (RadioButton3->isChecked()) {
-    settings.ValueMode = ValueMode::WriteSpecifiedValue;
-  } else if (RadioButton10->isChecked()) {
-    settings.ValueMode = ValueMode::IncreaseBy;
-  } else if (RadioButton11->isChecked()) {
-    settings.ValueMode = ValueMode::DecreaseBy;
-  } else {
-    settings.ValueMode = ValueMode::WriteRandom;
-  }
+  settings.ValueMode = Chosen({{RadioButton2, ValueMode::WriteZeroes},
+                               {RadioButton3, ValueMode::WriteSpecifiedValue},
+                               {RadioButton10, ValueMode::IncreaseBy},
+                               {RadioButton11, ValueMode::DecreaseBy}},
+                              ValueMode::WriteRandom);
   settings.SpecifiedValue = static_cast<std::uint8_t>(SpinEdit2->value());
   settings.StepText = Edit16->text().toStdString();
-  if (RadioButton4->isChecked()) {
-    settings.AddressMode = AddressMode::SingleAddress;
-  } else if (RadioButton5->isChecked()) {
-    settings.AddressMode = AddressMode::RandomInRange;
-  } else if (RadioButton12->isChecked()) {
-    settings.AddressMode = AddressMode::AllInRange;
-  } else {
-    settings.AddressMode = AddressMode::RandomAddresses;
-  }
+  settings.AddressMode = Chosen({{RadioButton4, AddressMode::SingleAddress},
+                                 {RadioButton5, AddressMode::RandomInRange},
+                                 {RadioButton12, AddressMode::AllInRange}},
+                                AddressMode::RandomAddresses);
   settings.SingleAddressText = Edit2->text().toStdString();
   settings.RangeStartText = Edit3->text().toStdString();
   settings.RangeEndText = Edit4->text().toStdString();
-  if (RadioButton7->isChecked()) {
-    settings.SearchCondition = SearchCondition::SpecifiedByte;
-  } else if (RadioButton8->isChecked()) {
-    settings.SearchCondition = SearchCondition::ByteRange;
-  } else {
-    settings.SearchCondition = SearchCondition::AllBytes;
-  }
+  settings.SearchCondition = Chosen(
+      {{RadioButton7, SearchCondition::SpecifiedByte}, {RadioButton8, SearchCondition::ByteRange}},
+      SearchCondition::AllBytes);
   settings.SearchByteText = Edit13->text().toStdString();
   settings.SearchLowText = Edit14->text().toStdString();
   settings.SearchHighText = Edit15->text().toStdString();

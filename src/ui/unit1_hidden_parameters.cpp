@@ -69,11 +69,11 @@ void AskBytePair(Parameters& parameters, const BytePairDialog& dialog, std::int6
 
 void TForm1::RadioButton1DblClick() {
   RandomByteRangeParameters& range = Unit1().Session.RandomByteRange;
-  AskBytePair(range,
-              {"Do you want to use random byte range, instead of random byte?",
-               "Random byte mode enabled successfully",
-               "Random byte range mode enabled successfully"},
-              range.Low, "FF", &CheckRandomByteRange);
+  AskBytePair(
+      range,
+      {"Do you want to use random byte range, instead of random byte?",
+       "Random byte mode enabled successfully", "Random byte range mode enabled successfully"},
+      range.Low, "FF", &CheckRandomByteRange);
 }
 
 void TForm1::RadioButton3DblClick() {

@@ -32,8 +32,7 @@ void TForm1::Button11Click() {
   const std::string& program = Unit1().TestHostPath;
   if (!FileExists(program)) return;
   LaunchProgram(
-      program, ComposeTestHostParameters(Edit10->text().toStdString(),
-                                         CheckBox9->isChecked(),
+      program, ComposeTestHostParameters(Edit10->text().toStdString(), CheckBox9->isChecked(),
                                          Unit1().Session.TargetPath, Edit11->text().toStdString()));
 }
 

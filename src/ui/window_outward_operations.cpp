@@ -28,7 +28,9 @@ void WindowOutwardOperations::AddCombination(const Combination& combination) {
   form_.Combos->Append(combination);
 }
 
-void WindowOutwardOperations::ShowRangeCount(std::int32_t count) { form_.SpinEdit1->setValue(count); }
+void WindowOutwardOperations::ShowRangeCount(std::int32_t count) {
+  form_.SpinEdit1->setValue(count);
+}
 
 void WindowOutwardOperations::MarkPathsCompleted(bool includeTarget) {
   form_.PaintPath(form_.Edit1, true);

@@ -1,6 +1,5 @@
 #include "recording_outward_operations.h"
 
-
 #include "hex/hex_text.h"
 
 namespace glitchmill::testing {

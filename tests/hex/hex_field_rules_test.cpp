@@ -21,8 +21,8 @@ TEST(HexFieldExitStepsTest, ClearsBadTextThenPadsOneZeroAtATime) {
 
 TEST(ByteOfHexTextTest, KeepsTheValueWithinAByteAndReadsBadTextAsZero) {
   const std::pair<const char*, int> cases[] = {
-      {"FF", 255}, {"7f", 127}, {"00", 0}, {"100", 255}, {"FFFFFFFF", 0}, {"80000000", 0},
-      {"", 0},     {"G1", 0},   {"1 ", 0}, {"$10", 0},
+      {"FF", 255},     {"7f", 127}, {"00", 0}, {"100", 255}, {"FFFFFFFF", 0},
+      {"80000000", 0}, {"", 0},     {"G1", 0}, {"1 ", 0},    {"$10", 0},
   };
   for (const auto& [text, byte] : cases) EXPECT_EQ(ByteOfHexText(text), byte) << text;
 }

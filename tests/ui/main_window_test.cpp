@@ -76,7 +76,7 @@ TEST_F(WindowTest, TabVisitsTheGroupsAndTheirControlsInOrder) {
   }
   for (const ControlSpec& control : MainWindowControls()) {
     // Of a choice of radio buttons, only the chosen one is a stop (arrows move within it).
-    if (std::holds_alternative<QRadioButton* TForm1::*>(control.field) && !control.on) continue;
+    if (std::holds_alternative<QRadioButton * TForm1::*>(control.field) && !control.on) continue;
     if (control.group != nullptr && control.tab >= 0) {
       byGroup[groupTab[control.group]].emplace_back(control.tab, control.name);
     }
