@@ -10,7 +10,7 @@ namespace glitchmill::ui {
 
 // Shows a CombinationList as three columns (old, new, address), one per list control, and holds
 // the one selection of whole rows that the three controls share. The rows' texts are made only
-// for the rows on screen.
+// for the rows on screen. Once shown, the list changes only through the model.
 //
 // Rows appended between BeginUpdate and EndUpdate are announced once, as one insertion at the
 // end; until then the views see the rows they had, so a selection of earlier rows stays. Every

@@ -94,18 +94,21 @@ TEST(WriteCombinationFileTest, AFolderWithoutWriteAccessIsNamed) {
   EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
-// Every record of the file, or the failure that stopped the reading.
-std::string ReadAll(const std::string& path, std::vector<Combination>& records) {
+// Every record of the file, or the failure that stopped the reading; `openedAfter` is how many
+// records had been taken when the file was reported open (-1: never).
+std::string ReadAll(const std::string& path, std::vector<Combination>& records,
+                    int* openedAfter = nullptr) {
   CombinationFileReader reader;
+  int opened = -1;
   try {
-    reader.Open(path);
-    do {
-      records.push_back(reader.Read());
-    } while (reader.Position() < reader.RecordCount());
-    reader.Close();
+    ReadCombinationFile(
+        reader, path, [&] { opened = static_cast<int>(records.size()); },
+        [&](const Combination& record) { records.push_back(record); });
   } catch (const Failure& failure) {
+    if (openedAfter != nullptr) *openedAfter = opened;
     return failure.Message();
   }
+  if (openedAfter != nullptr) *openedAfter = opened;
   return "";
 }
 
@@ -119,8 +122,10 @@ TEST(CombinationFileReaderTest, ReadsBackWhatWasWrittenAndIgnoresAPartialLastRec
   written.push_back({0, 0, 0xFFFFFFFF});
   WriteCombinationFile(path, written);
   std::vector<Combination> read;
-  EXPECT_EQ(ReadAll(path, read), "");
+  int openedAfter = -1;
+  EXPECT_EQ(ReadAll(path, read, &openedAfter), "");
   EXPECT_EQ(read, written);
+  EXPECT_EQ(openedAfter, 0);
 
   Bytes bytes = testing::ReadBytes(path);
   bytes.resize(20);
@@ -137,15 +142,19 @@ TEST(CombinationFileReaderTest, ShortMissingAndFolderFilesFailWithTheirMessages)
   for (std::size_t size : {0, 5}) {
     testing::WriteBytes(path, Bytes(size, 1));
     std::vector<Combination> read;
-    EXPECT_EQ(ReadAll(path, read), "Read beyond end of file \"" + path + "\"");
+    int openedAfter = -1;
+    EXPECT_EQ(ReadAll(path, read, &openedAfter), "Read beyond end of file \"" + path + "\"");
     EXPECT_TRUE(read.empty());
+    EXPECT_EQ(openedAfter, 0);  // the question between opening and reading was still asked
   }
   std::vector<Combination> read;
+  int openedAfter = 0;
   EXPECT_EQ(
-      ReadAll(folder.File("missing.cmb"), read),
+      ReadAll(folder.File("missing.cmb"), read, &openedAfter),
       "Cannot open file \"" + folder.File("missing.cmb") + "\". " + testing::MissingFileReason());
   EXPECT_EQ(ReadAll(folder.Path().string(), read), "Cannot open file \"" + folder.Path().string() +
                                                        "\". " + testing::FolderAsFileReason());
+  EXPECT_EQ(openedAfter, -1);
   EXPECT_EQ(testing::OpenFileCount(), before);
 }
 
