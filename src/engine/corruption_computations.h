@@ -43,8 +43,10 @@ bool TestSearchCondition(const CorruptionSettings& settings, std::uint8_t old);
 // or failure) gives exactly the results and failures that converting every time would, and a
 // kept failure is still thrown only at the step that needs the value.
 //
-// Each part knows how the run reports its failures: FailureText() is the fixed box text for
-// texts the user can correct, or null when the failure is reported as it is (ErrorReport).
+// The address and search parts know how the run reports their failures: FailureText() is the
+// fixed box text for texts the user can correct, or null when the failure is reported as it is
+// (ErrorReport). The value part's one failure, a step that does not convert, is always reported
+// as it is.
 
 class AddressChooser {
  public:
@@ -115,9 +117,6 @@ class NewValueComputer {
     }
     return 0;
   }
-
-  // A step that does not convert is reported as it is.
-  const char* FailureText() const { return nullptr; }
 
   // Only "Write Random" draws: one value per iteration, whatever the old value.
   bool DrawsRandomly() const { return mode_ == ValueMode::WriteRandom; }

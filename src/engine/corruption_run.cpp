@@ -125,6 +125,7 @@ class Run {
                                       const std::uint8_t* drawn = nullptr) {
     const std::uint8_t old = target_.ReadAt(address);
     state_.LastOldValue = old;
+    // A failure here (a step that does not convert) is reported as it is.
     const std::uint8_t value =
         drawn != nullptr ? *drawn : values.Compute(old, sequenceCounter_, state_.Random);
     if (AsStepOf(search, [&] { return search.Matches(old); })) {
