@@ -6,7 +6,18 @@ include(GNUInstallDirs)
 install(TARGETS glitchmill-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(GLITCHMILL_BUILD_WINDOW)
   install(TARGETS glitchmill RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  if(WIN32)
+  if(WIN32 AND GLITCHMILL_WINDOWS_QT)
+    # A cross-build has no windeployqt: the DLLs and plugins the window needs, named.
+    set(qt ${GLITCHMILL_WINDOWS_QT})
+    install(FILES ${qt}/bin/Qt6Core.dll ${qt}/bin/Qt6Gui.dll ${qt}/bin/Qt6Widgets.dll
+                  ${qt}/bin/libstdc++-6.dll ${qt}/bin/libgcc_s_seh-1.dll
+                  ${qt}/bin/libwinpthread-1.dll
+            DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${qt}/plugins/platforms/qwindows.dll
+            DESTINATION ${CMAKE_INSTALL_BINDIR}/platforms)
+    install(FILES ${qt}/plugins/styles/qwindowsvistastyle.dll
+            DESTINATION ${CMAKE_INSTALL_BINDIR}/styles)
+  elseif(WIN32)
     # windeployqt copies the Qt DLLs and plugins the window needs beside it.
     qt_generate_deploy_app_script(TARGET glitchmill FILENAME_VARIABLE glitchmill_deploy_script
                                   NO_UNSUPPORTED_PLATFORM_ERROR)
@@ -18,7 +29,9 @@ if(GLITCHMILL_BUILD_WINDOW)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
   endif()
 endif()
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(NOT WIN32)
+  install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 
 set(CPACK_PACKAGE_NAME Glitchmill)
 set(CPACK_PACKAGE_VENDOR Glitchmill)

@@ -23,6 +23,11 @@ if [ "${1:-}" = "--windows" ]; then
     googletest
     wine64
     wine64-preloader
+    # The Windows ZIP's test starts the window in a virtual X server and closes it.
+    xvfb
+    xauth
+    xdotool
+    unzip
   )
 fi
 if [ "${1:-}" = "--fuzz" ]; then

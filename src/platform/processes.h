@@ -25,8 +25,13 @@ bool TerminateProcessById(std::int64_t id);
 // command line, without any shell. Nothing waits for it, and it never stays behind as a zombie.
 // False when it could not be started.
 bool LaunchProgram(const std::string& program, std::string_view parameters);
-// Opens a document with the program the desktop associates with its type; the same rules.
-bool OpenDocument(const std::string& path);
+// A window of the system's own (an HWND on Windows), or 0 for none.
+using NativeWindow = std::uintptr_t;
+
+// Opens a document with the program the desktop associates with its type; the same rules. On
+// Windows the opening belongs to `owner` (its messages and any question come over that window)
+// when it names a window; elsewhere the desktop needs no owner.
+bool OpenDocument(const std::string& path, NativeWindow owner = 0);
 
 // The arguments of a Windows command line (without the program), by the C runtime's rules:
 // blanks separate; double quotes group and are removed; "" inside quotes is one quote;

@@ -1,6 +1,7 @@
 #include "ui/modal_boxes.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -37,13 +38,15 @@ void StartFrom(QFileDialog& box, const FileDialog& dialog) {
   if (dialog.FilterIndex >= 0 && dialog.FilterIndex < dialog.Filters.size()) {
     box.selectNameFilter(dialog.Filters.at(dialog.FilterIndex));
   }
-  if (!dialog.FileName.isEmpty()) box.selectFile(dialog.FileName);
+  if (!dialog.FileName.isEmpty()) box.selectFile(QDir::fromNativeSeparators(dialog.FileName));
 }
 
-// Shows the dialog; on confirmation `dialog` keeps the name and filter chosen.
+// Shows the dialog; on confirmation `dialog` keeps the name and filter chosen. Qt's dialogs give
+// "/" on every system: the name is kept as the system writes it (C:\data\song.mp3 on Windows),
+// which is how every field, question and command line of the window shows and passes it.
 bool RunAndKeep(QFileDialog& box, FileDialog& dialog) {
   if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
-  dialog.FileName = box.selectedFiles().constFirst();
+  dialog.FileName = QDir::toNativeSeparators(box.selectedFiles().constFirst());
   dialog.FilterIndex = std::max<int>(0, dialog.Filters.indexOf(box.selectedNameFilter()));
   return true;
 }

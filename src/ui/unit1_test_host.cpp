@@ -40,7 +40,8 @@ void TForm1::Edit9DblClick() {
   const std::string& target = Unit1().Session.TargetPath;
   if (target.empty() || Edit1->text().isEmpty()) return;
   // Quotes only matter to a Windows command line; the desktop's opener takes the path itself.
-  OpenDocument(target);
+  // The window owns the opening: Windows shows what it has to say over it.
+  OpenDocument(target, static_cast<NativeWindow>(winId()));
 }
 
 void TForm1::Label6DblClick() {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "common/failure.h"
+#ifdef _WIN32
+#include "platform/win32/windows_text.h"
+#endif
 #include "support/open_files.h"
 #include "support/system_reasons.h"
 #include "support/temporary_folder.h"
@@ -34,6 +37,18 @@ TEST(SingleByteTextFileTest, EncodesInWindows1252WithQuestionMarksForTheRest) {
   file.Close();
   EXPECT_EQ(ReadText(path), "caf\xE9 \x80 ? \x8E ?!");
 }
+
+#ifdef _WIN32
+TEST(SingleByteTextFileTest, TheUtf8CodePageWritesWindows1252LikeOtherSystems) {
+  // Under the UTF-8 code page no entry may come out empty: a path of "é" and "日本" is
+  // written as it is on Linux.
+  const std::string text = "C:\\caf\xC3\xA9\\\xE6\x97\xA5\xE6\x9C\xAC.mp3 \xE2\x82\xAC";
+  EXPECT_EQ(win32::SingleByte(text, CP_UTF8), "C:\\caf\xE9\\??.mp3 \x80");
+  EXPECT_EQ(win32::SingleByte(text, 1252), win32::SingleByte(text, CP_UTF8));
+  // Another single-byte code page keeps its own bytes: Cyrillic in 1251.
+  EXPECT_EQ(win32::SingleByte("\xD0\x96\xC3\xA9", 1251), "\xC6?");
+}
+#endif
 
 TEST(SingleByteTextFileTest, LargeOutputArrivesWhole) {
   TemporaryFolder folder;

@@ -27,6 +27,13 @@ inline bool ProgramRunning(const std::string& executable) {
   return false;
 }
 
+// Ends every running copy of `executable`, found by name as ProgramRunning finds it.
+inline void EndRunningCopies(const std::string& executable) {
+  for (const RunningProcess& process : ListRunningProcesses()) {
+    if (NamePart(process.Executable) == NamePart(executable)) TerminateProcessById(process.Id);
+  }
+}
+
 #ifdef _WIN32
 inline constexpr char kExecutableSuffix[] = ".exe";
 #else

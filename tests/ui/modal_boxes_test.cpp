@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -113,6 +115,27 @@ TEST(QtModalBoxesTest, TheSaveDialogFitsItsNameToTheChosenFilterWhileOpen) {
   EXPECT_FALSE(boxes.ChooseFileToSave(dialog, fit));
   EXPECT_EQ(onShow, "combos.cmb");
   EXPECT_EQ(afterSwitch, "combos");
+}
+
+TEST(QtModalBoxesTest, AChosenFileIsKeptWithTheSystemsSeparators) {
+  QtModalBoxes boxes;
+  const QString path = QDir::tempPath() + "/glitchmill-dialog-" +
+                       QString::number(QCoreApplication::applicationPid()) + ".bin";
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  FileDialog dialog{"Select File To Corrupt...", {AnyFilesFilter("Any File")}, "", 0};
+  WhenABoxOpens([&](QWidget* box) {
+    box->findChild<QLineEdit*>("fileNameEdit")->setText(path);
+    static_cast<QDialog*>(box)->accept();  // as the Open button does
+  });
+  EXPECT_TRUE(boxes.ChooseFileToOpen(dialog));
+  // C:\...\glitchmill-dialog-N.bin on Windows, the path itself elsewhere.
+  EXPECT_EQ(dialog.FileName, QDir::toNativeSeparators(path));
+#ifdef _WIN32
+  EXPECT_FALSE(dialog.FileName.contains('/'));
+#endif
+  QFile::remove(path);
 }
 
 }  // namespace

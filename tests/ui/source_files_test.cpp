@@ -1,6 +1,6 @@
-#include <signal.h>
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <QRegularExpression>
 #include <filesystem>
@@ -23,6 +23,17 @@ using glitchmill::testing::WriteBytes;
 
 const QColor kRed(255, 0, 0);
 const QColor kYellow(255, 255, 0);
+
+// The text of `path` up to and including its last folder separator, as the target's name keeps
+// it.
+QString FolderPartOf(const std::string& path) {
+#ifdef _WIN32
+  const char* separators = "\\/";
+#else
+  const char* separators = "/";
+#endif
+  return QString::fromStdString(path.substr(0, path.find_last_of(separators) + 1));
+}
 
 class SourceFilesTest : public testing::WindowTest {
  protected:
@@ -61,7 +72,7 @@ TEST_F(SourceFilesTest, SelectingAFileShowsItsPathsAndLastAddress) {
     WriteBytes(path, CountingBytes(c.size));
     Select(path);
     EXPECT_EQ(form->Edit1->text().toStdString(), path);
-    const QString folderPart = QString::fromStdString(path).section('/', 0, -2) + "/";
+    const QString folderPart = FolderPartOf(path);
     EXPECT_TRUE(
         QRegularExpression("^" + QRegularExpression::escape(folderPart) + c.targetPattern + "$")
             .match(Target())
@@ -93,7 +104,7 @@ TEST_F(SourceFilesTest, TheTogglesAndOptionsRederiveTheTargetName) {
   const std::string source = folder.File("song.mp3");
   WriteBytes(source, CountingBytes(16));
   Select(source);
-  const QString folderPart = QString::fromStdString(folder.Path().string()) + "/";
+  const QString folderPart = FolderPartOf(source);
 
   // Full path off: a bare name, the colour kept.
   form->PaintPath(form->Edit5, true);
@@ -180,6 +191,9 @@ TEST_F(SourceFilesTest, ACopyThatFailsSaysSoAndChangesNothing) {
 }
 
 TEST_F(SourceFilesTest, ADeleteTheSystemRefusesSaysSo) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a folder's read-only attribute does not keep its files from being deleted";
+#endif
   const std::string source = folder.File("song.mp3");
   WriteBytes(source, CountingBytes(4));
   Select(source);
@@ -265,20 +279,25 @@ TEST_F(SourceFilesTest, ARandomNameEveryRunPaintsTheNewNameRed) {
 }
 
 TEST_F(SourceFilesTest, AReadOnlySourceIsReportedAfterItsPathsAreShown) {
+  GLITCHMILL_SKIP_UNLESS_READ_ONLY_BINDS();
   const std::string first = folder.File("first.bin");
   WriteBytes(first, CountingBytes(16));
   Select(first);
   const std::string source = folder.File("read-only.bin");
   WriteBytes(source, CountingBytes(256));
-  ::chmod(source.c_str(), 0444);
+  glitchmill::testing::MakeReadOnly(source);
   // Root ignores permissions: the check runs in a child that dropped them.
   const std::string problem = glitchmill::testing::RunUnprivileged([&]() -> std::string {
-    ::alarm(30);
+#ifndef _WIN32
+    ::alarm(30);  // a child that hangs fails instead of stalling the run
+#endif
     boxes.shown.clear();
     Select(source);
     const QStringList expected{"open: Select File To Corrupt... | " + QString::fromStdString(first),
                                "info: Exception caught. \nEInOutError: Cannot open file \"" +
-                                   QString::fromStdString(source) + "\". Permission denied"};
+                                   QString::fromStdString(source) + "\". " +
+                                   QString::fromStdString(
+                                       glitchmill::testing::PermissionDeniedReason())};
     if (boxes.shown != expected) return "boxes: " + boxes.shown.join(" / ").toStdString();
     if (form->Edit1->text().toStdString() != source) return "Edit1 not updated";
     if (!Target().endsWith(".bin") || Target().contains("first")) return "Edit5 not updated";

@@ -91,7 +91,7 @@ bool LaunchProgram(const std::string& program, std::string_view parameters) {
   return SpawnDetached(arguments);
 }
 
-bool OpenDocument(const std::string& path) {
+bool OpenDocument(const std::string& path, NativeWindow) {
   const char* opener = "/usr/bin/xdg-open";
   if (::access(opener, X_OK) != 0) return false;
   return SpawnDetached({opener, path});

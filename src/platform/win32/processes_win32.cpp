@@ -36,10 +36,10 @@ bool TerminateProcessById(std::int64_t id) {
 
 namespace {
 
-bool ShellOpen(const std::string& file, std::string_view parameters) {
+bool ShellOpen(const std::string& file, std::string_view parameters, HWND owner = nullptr) {
   const std::wstring wideFile = win32::Wide(file);
   const std::wstring wideParameters = win32::Wide(parameters);
-  const HINSTANCE result = ShellExecuteW(nullptr, L"open", wideFile.c_str(),
+  const HINSTANCE result = ShellExecuteW(owner, L"open", wideFile.c_str(),
                                          wideParameters.empty() ? nullptr : wideParameters.c_str(),
                                          nullptr, SW_SHOWNORMAL);
   return reinterpret_cast<INT_PTR>(result) > 32;
@@ -52,6 +52,11 @@ bool LaunchProgram(const std::string& program, std::string_view parameters) {
   return ShellOpen(program, parameters);
 }
 
-bool OpenDocument(const std::string& path) { return ShellOpen(path, {}); }
+bool OpenDocument(const std::string& path, NativeWindow owner) {
+  // A window drawn by an off-screen platform has a handle that names no window of the system.
+  HWND window = reinterpret_cast<HWND>(owner);
+  if (window != nullptr && IsWindow(window) == FALSE) window = nullptr;
+  return ShellOpen(path, {}, window);
+}
 
 }  // namespace glitchmill
