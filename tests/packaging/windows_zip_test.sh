@@ -45,28 +45,46 @@ if [ "$(tr -d '\000' <corrupted.bin | wc -c)" -eq 0 ]; then
 fi
 
 unset QT_QPA_PLATFORM
-"$runner" ./glitchmill.exe &
+# Its output goes to a file: the runner must not hold CTest's pipe if the window outlives us.
+"$runner" ./glitchmill.exe >"$scratch/window.log" 2>&1 &
 window_process=$!
+end_window() {
+  pkill -KILL -P "$window_process" 2>/dev/null || true
+  kill "$window_process" 2>/dev/null || true
+}
+running() { kill -0 "$window_process" 2>/dev/null; }
+
 window_id=
 for _ in $(seq 1 120); do
-  window_id=$(xdotool search --name "Glitchmill32" 2>/dev/null | head -n 1 || true)
+  # Only once it can be seen: before that it takes no focus.
+  window_id=$(xdotool search --onlyvisible --name "Glitchmill32" 2>/dev/null | head -n 1 || true)
   [ -n "$window_id" ] && break
+  running || break
   sleep 0.5
 done
 if [ -z "$window_id" ]; then
   echo "glitchmill.exe from the ZIP showed no window within a minute"
-  kill "$window_process" 2>/dev/null || true
+  cat "$scratch/window.log"
+  end_window
   exit 1
 fi
-xdotool windowfocus --sync "$window_id" key alt+F4
-for _ in $(seq 1 60); do
-  kill -0 "$window_process" 2>/dev/null || break
-  sleep 0.5
+# Alt+F4 as a user would press it, again until the window has gone: the first may come before
+# the program listens.
+for _ in $(seq 1 15); do
+  xdotool windowfocus --sync "$window_id" key alt+F4 2>/dev/null || true
+  for _ in $(seq 1 4); do
+    running || break 2
+    sleep 0.5
+  done
 done
-if kill -0 "$window_process" 2>/dev/null; then
+if running; then
   echo "glitchmill.exe from the ZIP did not close on Alt+F4"
-  kill "$window_process" 2>/dev/null || true
+  end_window
   exit 1
 fi
-wait "$window_process"
+if ! wait "$window_process"; then
+  echo "glitchmill.exe from the ZIP ended with a failure:"
+  cat "$scratch/window.log"
+  exit 1
+fi
 echo "The ZIP holds what it should; both programs start from it."
