@@ -54,41 +54,41 @@ QPalette WindowPalette() {
 
 // A new control of the field's type, as the layout describes it.
 template <typename Control>
-Control* NewControl(const ControlSpec& spec, QWidget* parent) {
+Control* NewControl(const ControlSpec& row, QWidget* parent) {
   if constexpr (std::is_same_v<Control, SurfaceGroupBox>) {
-    return new SurfaceGroupBox(spec.caption, parent);
+    return new SurfaceGroupBox(row.caption, parent);
   } else if constexpr (std::is_same_v<Control, DoubleClickLabel>) {
-    auto* label = new DoubleClickLabel(spec.caption, parent);
-    if (spec.fontPixels != 0) label->setFont(WindowFont(spec.fontPixels));
+    auto* label = new DoubleClickLabel(row.caption, parent);
+    if (row.fontPixels != 0) label->setFont(WindowFont(row.fontPixels));
     return label;
   } else if constexpr (std::is_same_v<Control, HexField>) {
-    auto* field = new HexField(spec.digits, parent);
-    field->setText(spec.caption);
+    auto* field = new HexField(row.digits, parent);
+    field->setText(row.caption);
     return field;
   } else if constexpr (std::is_same_v<Control, TextField>) {
     auto* field = new TextField(parent);
-    field->setText(spec.caption);
+    field->setText(row.caption);
     return field;
   } else if constexpr (std::is_same_v<Control, QPushButton>) {
-    return new QPushButton(spec.caption, parent);
+    return new QPushButton(row.caption, parent);
   } else if constexpr (std::is_same_v<Control, QCheckBox>) {
-    auto* box = new QCheckBox(spec.caption, parent);
-    box->setChecked(spec.on);
+    auto* box = new QCheckBox(row.caption, parent);
+    box->setChecked(row.on);
     return box;
   } else if constexpr (std::is_same_v<Control, QRadioButton>) {
-    auto* radio = new QRadioButton(spec.caption, parent);
+    auto* radio = new QRadioButton(row.caption, parent);
     // As on Windows, only the chosen button of a choice is a keyboard stop; arrows move within
     // the choice, and a click still focuses any of them.
     QObject::connect(radio, &QRadioButton::toggled, radio, [radio](bool on) {
       radio->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
     });
-    radio->setChecked(spec.on);
-    radio->setFocusPolicy(spec.on ? Qt::StrongFocus : Qt::ClickFocus);
+    radio->setChecked(row.on);
+    radio->setFocusPolicy(row.on ? Qt::StrongFocus : Qt::ClickFocus);
     return radio;
   } else if constexpr (std::is_same_v<Control, NumericField>) {
     // The one numeric field of the layout is the run's count.
     auto* field = new NumericField(kLowestRunCount, kHighestRunCount, parent);
-    field->setValue(QString(spec.caption).toInt());
+    field->setValue(QString(row.caption).toInt());
     return field;
   } else {
     static_assert(std::is_same_v<Control, QListView>);
@@ -196,13 +196,13 @@ void TForm1::BuildControls() {
   Timer1->setInterval(100);
 
   QList<QKeySequence> shortcuts;
-  for (const ActionSpec& spec : MainWindowActions()) {
+  for (const ActionSpec& row : MainWindowActions()) {
     auto* action = new QAction(this);
-    action->setObjectName(spec.name);
-    action->setShortcut(QKeySequence(spec.shortcut));
+    action->setObjectName(row.name);
+    action->setShortcut(QKeySequence(row.shortcut));
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
-    this->*spec.field = action;
+    this->*row.field = action;
     shortcuts << action->shortcut();
   }
   qApp->installEventFilter(new ShortcutFilter(shortcuts, this));

@@ -15,6 +15,8 @@ namespace glitchmill::ui {
 
 namespace {
 
+constexpr char kModeSettingsIncorrect[] = "Mode settings incorrect - changed back to defaults.";
+
 QString TwoDigits(std::int64_t value) { return QString::fromStdString(FormatHex(value, 2)); }
 
 // The texts of a dialog that switches a value mode to a pair of bytes and asks for the two.
@@ -46,7 +48,7 @@ void AskBytePair(Parameters& parameters, const BytePairDialog& dialog, std::int6
   }
   if (!CheckHexEntry(low->toStdString(), 2)) {
     parameters = {};
-    Boxes().ShowInformation("Mode settings incorrect - changed back to defaults.");
+    Boxes().ShowInformation(kModeSettingsIncorrect);
     return;
   }
   const auto high =
@@ -58,7 +60,7 @@ void AskBytePair(Parameters& parameters, const BytePairDialog& dialog, std::int6
   const auto checked = check(low->toStdString(), high->toStdString());
   if (!checked) {
     parameters = {};
-    Boxes().ShowInformation("Mode settings incorrect - changed back to defaults.");
+    Boxes().ShowInformation(kModeSettingsIncorrect);
     return;
   }
   parameters = *checked;
