@@ -1,0 +1,93 @@
+// A stand-in for a test program whose ending a test chooses:
+//   exit N | crash | hang | print TEXT | chatty MEGABYTES | touch NAME | spawn-hang
+// "print" writes its text in two pieces a moment apart; "chatty" writes that much to standard
+// output and error, then "END", before it exits; "spawn-hang" starts a copy of itself that hangs,
+// then hangs.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <signal.h>
+#include <spawn.h>
+#include <unistd.h>
+extern char** environ;
+#endif
+
+namespace {
+
+void Hang() {
+  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+void StartHangingCopy(const char* self) {
+#ifdef _WIN32
+  (void)self;
+  wchar_t path[32768];
+  GetModuleFileNameW(nullptr, path, 32768);
+  std::wstring line = L"\"" + std::wstring(path) + L"\" hang";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (CreateProcessW(path, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                     &started)) {
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+  }
+#else
+  char hang[] = "hang";
+  char* argv[] = {const_cast<char*>(self), hang, nullptr};
+  pid_t child = 0;
+  ::posix_spawn(&child, self, nullptr, nullptr, argv, environ);
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  const std::string what = argv[1];
+  if (what == "exit" && argc > 2) return std::atoi(argv[2]);
+  if (what == "crash") {
+#ifdef _WIN32
+    TerminateProcess(GetCurrentProcess(), 0xC0000005);  // as an access violation ends it
+#else
+    ::signal(SIGSEGV, SIG_DFL);  // not a sanitizer's handler
+    ::raise(SIGSEGV);
+#endif
+    return 3;
+  }
+  if (what == "hang") Hang();
+  if (what == "print" && argc > 2) {
+    const std::string text = argv[2];
+    std::fputs(text.substr(0, text.size() / 2).c_str(), stdout);
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::fputs(text.substr(text.size() / 2).c_str(), stderr);
+    return 0;
+  }
+  if (what == "chatty" && argc > 2) {
+    const std::string line(1023, 'x');
+    for (long i = 0; i < std::atol(argv[2]) * 1024; ++i) {
+      std::fputs(line.c_str(), stdout);
+      std::fputs("\n", (i % 2) == 0 ? stdout : stderr);
+    }
+    std::fputs("END", stdout);
+    return 0;
+  }
+  if (what == "touch" && argc > 2) {
+    std::ofstream(argv[2]) << "here";
+    return 0;
+  }
+  if (what == "spawn-hang") {
+    StartHangingCopy(argv[0]);
+    Hang();
+  }
+  return 2;
+}
