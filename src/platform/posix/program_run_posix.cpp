@@ -11,14 +11,13 @@
 
 #include "platform/processes.h"
 #include "platform/program_run.h"
+#include "platform/run_limit.h"
 #include "platform/watched_output.h"
 
 extern char** environ;
 
 namespace glitchmill {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The spawn's own resources, released however the start ends.
 struct SpawnSetup {
@@ -85,19 +84,14 @@ ProgramResult RunProgram(const ProgramRunRequest& request, const CancelFlag* can
   }
 
   WatchedOutput watched(request.WatchedText);
-  const auto deadline =
-      request.Timeout ? Clock::now() + *request.Timeout : Clock::time_point::max();
+  const RunLimit limit(request, cancel);
   bool outputOpen = true;
   int status = 0;
   bool ended = false;
   char buffer[65536];
   while (!ended) {
-    if (cancel != nullptr && cancel->Raised()) {
-      result.Ending = ProgramEnding::Cancelled;
-      break;
-    }
-    if (Clock::now() >= deadline) {
-      result.Ending = ProgramEnding::TimedOut;
+    if (const auto reached = limit.Reached()) {
+      result.Ending = *reached;
       break;
     }
     if (outputOpen) {

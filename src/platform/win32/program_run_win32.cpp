@@ -3,13 +3,12 @@
 #include <vector>
 
 #include "platform/program_run.h"
+#include "platform/run_limit.h"
 #include "platform/watched_output.h"
 #include "platform/win32/windows_text.h"
 
 namespace glitchmill {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Closes a handle however the run ends.
 class OwnedHandle {
@@ -104,17 +103,12 @@ ProgramResult RunProgram(const ProgramRunRequest& request, const CancelFlag* can
   programOutput.Reset();  // only the program writes now
 
   WatchedOutput watched(request.WatchedText);
-  const auto deadline =
-      request.Timeout ? Clock::now() + *request.Timeout : Clock::time_point::max();
+  const RunLimit limit(request, cancel);
   bool outputOpen = true;
   bool ended = false;
   while (!ended) {
-    if (cancel != nullptr && cancel->Raised()) {
-      result.Ending = ProgramEnding::Cancelled;
-      break;
-    }
-    if (Clock::now() >= deadline) {
-      result.Ending = ProgramEnding::TimedOut;
+    if (const auto reached = limit.Reached()) {
+      result.Ending = *reached;
       break;
     }
     std::size_t read = 0;
