@@ -12,6 +12,8 @@ class CancelFlag {
   bool Raised() const { return raised_.load(std::memory_order_relaxed); }
 
  private:
+  // Lock-free, so that a signal handler may raise it.
+  static_assert(std::atomic<bool>::is_always_lock_free);
   std::atomic<bool> raised_{false};
 };
 

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <mutex>
 #include <vector>
 
 #include "platform/program_run.h"
@@ -53,10 +54,16 @@ std::wstring CommandLine(const ProgramRunRequest& request) {
   return line;
 }
 
+// A program started while another run's inheritable pipe end is open would inherit it too, and
+// that run's output would then never end before this program does. Runs in parallel therefore
+// make their inheritable handles and start their programs one at a time.
+std::mutex inheritableHandles;
+
 }  // namespace
 
 ProgramResult RunProgram(const ProgramRunRequest& request, const CancelFlag* cancel) {
   ProgramResult result;
+  std::unique_lock inheriting(inheritableHandles);
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE readEnd = nullptr;
   HANDLE writeEnd = nullptr;
@@ -101,6 +108,8 @@ ProgramResult RunProgram(const ProgramRunRequest& request, const CancelFlag* can
   const bool inJob = job.Get() != nullptr && AssignProcessToJobObject(job.Get(), process.Get());
   ResumeThread(thread.Get());
   programOutput.Reset();  // only the program writes now
+  noInput.Reset();
+  inheriting.unlock();
 
   WatchedOutput watched(request.WatchedText);
   const RunLimit limit(request, cancel);

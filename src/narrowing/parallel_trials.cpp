@@ -1,0 +1,72 @@
+#include "narrowing/parallel_trials.h"
+
+#include "common/failure.h"
+
+namespace glitchmill {
+
+ParallelTrials::~ParallelTrials() {
+  CancelAll();
+  for (auto& [id, run] : runs_) run.thread.join();
+}
+
+std::uint64_t ParallelTrials::Start(const RowSubset& rows) {
+  const std::uint64_t id = nextId_++;
+  Run& run = runs_[id];
+  run.rows = rows;
+  run.cancel = std::make_unique<CancelFlag>();
+  const CancelFlag* cancel = run.cancel.get();
+  run.thread = std::thread([this, id, rows, cancel] {
+    Finished finished;
+    finished.Id = id;
+    finished.Rows = rows;
+    try {
+      finished.Outcome = trial_(rows, *cancel);
+    } catch (const Failure& failure) {
+      finished.Failure = failure.Message();
+    } catch (...) {
+      finished.Failure = CurrentExceptionAsFailure().Message();
+    }
+    Post(std::move(finished));
+  });
+  return id;
+}
+
+void ParallelTrials::Cancel(std::uint64_t id) {
+  const auto run = runs_.find(id);
+  if (run != runs_.end()) run->second.cancel->Raise();
+}
+
+void ParallelTrials::CancelAll() {
+  for (auto& [id, run] : runs_) run.cancel->Raise();
+}
+
+bool ParallelTrials::Runs(const RowSubset& rows) const {
+  for (const auto& [id, run] : runs_)
+    if (!run.cancel->Raised() && run.rows == rows) return true;
+  return false;
+}
+
+void ParallelTrials::Post(Finished finished) {
+  {
+    const std::lock_guard lock(mutex_);
+    finished_.push_back(std::move(finished));
+  }
+  finishedSignal_.notify_one();
+}
+
+std::optional<ParallelTrials::Finished> ParallelTrials::WaitForOne(
+    std::chrono::milliseconds wait) {
+  std::unique_lock lock(mutex_);
+  if (!finishedSignal_.wait_for(lock, wait, [this] { return !finished_.empty(); }))
+    return std::nullopt;
+  Finished finished = std::move(finished_.front());
+  finished_.pop_front();
+  lock.unlock();
+  const auto run = runs_.find(finished.Id);
+  finished.Cancelled = run->second.cancel->Raised();
+  run->second.thread.join();
+  runs_.erase(run);
+  return finished;
+}
+
+}  // namespace glitchmill

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "narrowing/row_search.h"
+
+namespace glitchmill {
+
+// Test runs going on at once, each on a thread of its own, and the ones that finished, in the
+// order they finished. Every run has ended and its thread is gone when this goes.
+class ParallelTrials {
+ public:
+  struct Finished {
+    std::uint64_t Id = 0;
+    RowSubset Rows;
+    bool Cancelled = false;  // Cancel() was called for it: what it gave is of no use
+    std::optional<TrialOutcome> Outcome;
+    std::string Failure;  // the run could not be made; Outcome is empty
+  };
+
+  explicit ParallelTrials(const TrialFunction& trial) : trial_(trial) {}
+  ~ParallelTrials();
+  ParallelTrials(const ParallelTrials&) = delete;
+  ParallelTrials& operator=(const ParallelTrials&) = delete;
+
+  std::uint64_t Start(const RowSubset& rows);
+  void Cancel(std::uint64_t id);
+  void CancelAll();
+
+  // Runs started and not yet handed out by WaitForOne, cancelled ones included.
+  std::size_t Running() const { return runs_.size(); }
+  // Whether a run of `rows` that was not cancelled is going on.
+  bool Runs(const RowSubset& rows) const;
+  template <typename Visit>
+  void ForEachLiveRun(Visit&& visit) const {
+    for (const auto& [id, run] : runs_)
+      if (!run.cancel->Raised()) visit(id, run.rows);
+  }
+
+  // The next run that finished, waiting up to `wait` for one.
+  std::optional<Finished> WaitForOne(std::chrono::milliseconds wait);
+
+ private:
+  struct Run {
+    RowSubset rows;
+    std::unique_ptr<CancelFlag> cancel;
+    std::thread thread;
+  };
+
+  void Post(Finished finished);
+
+  const TrialFunction& trial_;
+  std::uint64_t nextId_ = 1;
+  std::map<std::uint64_t, Run> runs_;  // touched by the owner's thread only
+  std::mutex mutex_;
+  std::condition_variable finishedSignal_;
+  std::deque<Finished> finished_;
+};
+
+}  // namespace glitchmill
