@@ -1,0 +1,130 @@
+// A stand-in for a program that chokes on some damaged bytes. It reads FILE (all zero bytes
+// before any damage) and misbehaves when the bytes at the chosen addresses are no longer zero:
+//   picky_parser FILE WHEN ACTION
+//   WHEN:   any:A,B,...        any of them differs
+//           all:A,B,...        all of them differ
+//           flaky:A:COUNTER    A differs, on every other such run only (COUNTER counts them)
+//           always             (FILE is not read)
+//   ACTION: crash | hang | spawn-hang | exit:N | print:TEXT
+// Otherwise it prints "fine" and exits with 0. Addresses are decimal.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <signal.h>
+#include <spawn.h>
+#include <unistd.h>
+extern char** environ;
+#endif
+
+namespace {
+
+[[noreturn]] void Hang() {
+  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+void StartHangingCopy(const char* self, const char* file) {
+#ifdef _WIN32
+  (void)self;
+  wchar_t path[32768];
+  GetModuleFileNameW(nullptr, path, 32768);
+  std::wstring line = L"\"" + std::wstring(path) + L"\" - always hang";
+  (void)file;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (CreateProcessW(path, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                     &started)) {
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+  }
+#else
+  char when[] = "always";
+  char action[] = "hang";
+  char* argv[] = {const_cast<char*>(self), const_cast<char*>(file), when, action, nullptr};
+  pid_t child = 0;
+  ::posix_spawn(&child, self, nullptr, nullptr, argv, environ);
+#endif
+}
+
+std::vector<long> Addresses(const std::string& list) {
+  std::vector<long> addresses;
+  std::stringstream stream(list);
+  for (std::string item; std::getline(stream, item, ',');) addresses.push_back(std::atol(item.c_str()));
+  return addresses;
+}
+
+bool Differs(const std::vector<char>& bytes, long address) {
+  return address >= 0 && static_cast<std::size_t>(address) < bytes.size() && bytes[address] != 0;
+}
+
+bool Chokes(const std::vector<char>& bytes, const std::string& when) {
+  const std::string kind = when.substr(0, when.find(':'));
+  const std::string rest = when.substr(when.find(':') + 1);
+  if (kind == "any" || kind == "all") {
+    bool any = false;
+    bool all = true;
+    for (const long address : Addresses(rest)) {
+      any = any || Differs(bytes, address);
+      all = all && Differs(bytes, address);
+    }
+    return kind == "any" ? any : all;
+  }
+  if (kind == "flaky") {
+    const long address = std::atol(rest.c_str());
+    const std::string counter = rest.substr(rest.find(':') + 1);
+    if (!Differs(bytes, address)) return false;
+    long runs = 0;
+    std::ifstream(counter) >> runs;
+    std::ofstream(counter) << runs + 1;
+    return runs % 2 == 0;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) return 100;
+  const std::string when = argv[2];
+  std::vector<char> bytes;
+  if (when != "always") {
+    std::ifstream file(argv[1], std::ios::binary);
+    if (!file) return 101;
+    bytes.assign(std::istreambuf_iterator<char>(file), {});
+  }
+  if (when != "always" && !Chokes(bytes, when)) {
+    std::puts("fine");
+    return 0;
+  }
+  const std::string action = argv[3];
+  if (action == "crash") {
+#ifdef _WIN32
+    TerminateProcess(GetCurrentProcess(), 0xC0000005);  // as an access violation ends it
+#else
+    ::signal(SIGSEGV, SIG_DFL);  // not a sanitizer's handler
+    ::raise(SIGSEGV);
+#endif
+  }
+  if (action == "hang") Hang();
+  if (action == "spawn-hang") {
+    StartHangingCopy(argv[0], argv[1]);
+    Hang();
+  }
+  if (action.starts_with("exit:")) return std::atoi(action.c_str() + 5);
+  if (action.starts_with("print:")) {
+    std::puts(action.c_str() + 6);
+    return 0;
+  }
+  return 102;
+}

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/failure.h"
+#include "narrowing/program_trials.h"
+#include "narrowing/row_search.h"
+#include "support/temporary_folder.h"
+#include "support/waiting.h"
+
+namespace glitchmill {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::size_t kRows = 200;
+
+// A source of zero bytes, and rows that each damage one byte: row i writes 55 at address 10·i.
+class ProgramSearchTest : public ::testing::Test {
+ protected:
+  ProgramSearchTest() {
+    source_ = folder_.File("song.bin");
+    testing::WriteBytes(source_, std::vector<std::uint8_t>(4096, 0));
+    for (std::size_t row = 0; row < kRows; ++row)
+      rows_.push_back({row, Combination{0x00, 0x55, static_cast<std::uint32_t>(10 * row)}});
+  }
+
+  ProgramTrialSetup Setup(const std::string& parameters, const std::string& program =
+                                                             GLITCHMILL_PICKY_PARSER) const {
+    ProgramTrialSetup setup;
+    setup.SourcePath = source_;
+    setup.CopyName = "corrupt.bin";
+    setup.Program.Program = program;
+    setup.Program.QuoteTarget = true;
+    // Composed as "Execute" composes them: nothing between the path and the text after it.
+    setup.Program.TextAfter = " " + parameters;
+    setup.Timeout = 2s;
+    setup.Rows = rows_;
+    return setup;
+  }
+
+  testing::TemporaryFolder folder_;
+  std::string source_;
+  std::vector<SearchedRow> rows_;
+};
+
+TEST_F(ProgramSearchTest, FindsTheRowsThatMakeTheProgramMisbehave) {
+  struct Case {
+    const char* parameters;
+    const char* when;
+    SearchQuestion question;
+    bool fullPath;
+    int jobs;
+    RowSubset expected;
+  };
+  const Case cases[] = {
+      {"any:70 crash", "crash", SearchQuestion::SmallestSet, true, 1, {7}},
+      {"all:70,1500 exit:3", "exit:3", SearchQuestion::SmallestSet, false, 2, {7, 150}},
+      {"all:70,1500 exit:3", "nonzero", SearchQuestion::EachRow, true, 2, {}},
+      {"any:70,1500 hang", "hang", SearchQuestion::EachRow, true, 2, {7, 150}},
+      {"any:1990 print:BOOM", "output:BOOM", SearchQuestion::SmallestSet, false, 1, {199}},
+      {"any:0,10 crash", "same", SearchQuestion::EachRow, true, 2, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters);
+    const auto rule = OutcomeRule::Parse(c.when);
+    ASSERT_TRUE(rule);
+    ProgramTrialSetup setup = Setup(c.parameters);
+    setup.Program.FullPath = c.fullPath;
+    setup.Timeout = rule->kind() == OutcomeRule::Kind::Hang ? 300ms : 10s;
+    setup.WatchedText = rule->WatchedText();
+    std::string scratch;
+    RowSearchResult result;
+    {
+      ProgramTrials trials(setup, c.jobs);
+      scratch = trials.ScratchPath();
+      RowSearchOptions options;
+      options.Question = c.question;
+      options.Jobs = c.jobs;
+      result = SearchRows(
+          kRows, *rule, options,
+          [&](const RowSubset& rows, const CancelFlag& cancel) { return trials.Run(rows, cancel); },
+          {}, nullptr);
+    }
+    ASSERT_EQ(result.Ending, RowSearchEnding::Finished) << result.Message;
+    EXPECT_EQ(result.Found, c.expected);
+    EXPECT_TRUE(result.Inconsistency.empty()) << result.Inconsistency;
+    EXPECT_LE(result.RunsUsed, SearchRunBound(kRows, std::max<std::size_t>(1, c.expected.size())));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(scratch)))
+        << "the scratch copies are gone";
+    EXPECT_EQ(testing::ReadBytes(source_), std::vector<std::uint8_t>(4096, 0))
+        << "the source is never written";
+  }
+}
+
+TEST_F(ProgramSearchTest, NothingAHangingRunStartedIsLeftRunning) {
+  testing::TemporaryFolder programs;
+  // A name of this test's own, so that only its processes are looked for.
+  const std::string parser =
+      programs.File("picky-spawner" + std::string(testing::kExecutableSuffix));
+  std::filesystem::copy_file(GLITCHMILL_PICKY_PARSER, std::filesystem::u8path(parser));
+  ProgramTrialSetup setup = Setup("any:330 spawn-hang", parser);
+  setup.Timeout = 300ms;
+  ProgramTrials trials(setup, 2);
+  RowSearchOptions options;
+  options.Jobs = 2;
+  const RowSearchResult result = SearchRows(
+      kRows, OutcomeRule::Same(), options,
+      [&](const RowSubset& rows, const CancelFlag& cancel) { return trials.Run(rows, cancel); },
+      {}, nullptr);
+  EXPECT_EQ(result.Found, RowSubset{33});
+  EXPECT_TRUE(testing::WaitFor([&] { return !testing::ProgramRunning(parser); }))
+      << "a process of the search is still running";
+}
+
+TEST_F(ProgramSearchTest, ARunThatCannotBeMadeIsNeverAVerdict) {
+  const std::string missing = folder_.File("no-such-program");
+  ProgramTrials trials(Setup("any:70 crash", missing), 1);
+  const RowSearchResult result = SearchRows(
+      kRows, OutcomeRule::Same(), {},
+      [&](const RowSubset& rows, const CancelFlag& cancel) { return trials.Run(rows, cancel); },
+      {}, nullptr);
+  EXPECT_EQ(result.Ending, RowSearchEnding::RunFailed);
+  EXPECT_TRUE(result.Message.starts_with("Cannot start " + missing + ": ")) << result.Message;
+}
+
+TEST_F(ProgramSearchTest, RowsOutsideTheSourceAreRefusedBeforeAnyRun) {
+  rows_[5].Change.Address = 4096;
+  try {
+    ProgramTrials trials(Setup("any:70 crash"), 1);
+    FAIL() << "a row past the end was taken";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.Message(),
+              "Row 5 changes address 00001000, past the end of the source (4096 bytes).");
+  }
+}
+
+TEST_F(ProgramSearchTest, AFlakyProgramIsCalledInconsistent) {
+  const std::string counter = folder_.File("counter.txt");
+  ProgramTrials trials(Setup("\"flaky:70:" + counter + "\" crash"), 1);
+  const RowSearchResult result = SearchRows(
+      kRows, *OutcomeRule::Parse("crash"), {},
+      [&](const RowSubset& rows, const CancelFlag& cancel) { return trials.Run(rows, cancel); },
+      {}, nullptr);
+  EXPECT_TRUE(result.Inconsistency.starts_with("The test looked inconsistent")) << result.Message;
+}
+
+}  // namespace
+}  // namespace glitchmill
