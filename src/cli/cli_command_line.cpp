@@ -2,6 +2,9 @@
 
 #include "cli/batch_command.h"
 #include "cli/corrupt_command.h"
+#include "cli/narrow_command.h"
+#include "platform/interrupt.h"
+#include "platform/terminal.h"
 #include "common/failure.h"
 
 namespace glitchmill {
@@ -11,6 +14,7 @@ CliCommandLine::CliCommandLine()
   app_.require_subcommand(1);
   corruptCommand_ = &AddCorruptCommand(app_, corrupt_);
   AddBatchCommands(app_, batch_);
+  narrowCommand_ = &AddNarrowCommand(app_, narrow_);
 }
 
 std::optional<int> CliCommandLine::Parse(int argc, const char* const* argv, std::ostream& out,
@@ -27,6 +31,10 @@ std::optional<int> CliCommandLine::Parse(int argc, const char* const* argv, std:
 int CliCommandLine::Run(std::ostream& out, std::ostream& messages) {
   try {
     if (CorruptGiven()) return RunCorruptCommand(corrupt_, out, messages);
+    if (narrowCommand_->parsed()) {
+      return RunNarrowCommand(narrow_, out, messages, StandardErrorIsTerminal(),
+                              &CancelOnInterrupt());
+    }
     return RunBatchCommand(batch_, out, messages);
   } catch (...) {
     messages << ErrorReport(CurrentExceptionAsFailure()) << '\n';

@@ -6,6 +6,7 @@
 
 #include "cli/batch_request.h"
 #include "cli/corrupt_request.h"
+#include "cli/narrow_request.h"
 
 namespace glitchmill {
 
@@ -32,7 +33,9 @@ class CliCommandLine {
   CLI::App app_;
   CorruptRequest corrupt_;
   BatchRequest batch_;
+  NarrowRequest narrow_;
   CLI::App* corruptCommand_ = nullptr;
+  CLI::App* narrowCommand_ = nullptr;
 };
 
 }  // namespace glitchmill

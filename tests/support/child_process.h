@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,10 @@ struct ChildResult {
 };
 
 // Runs `program` with `arguments` in `folder` and waits for it, collecting both outputs (their
-// lines ending in "\n" on every system).
+// lines ending in "\n" on every system). With `interruptAfter`, the child is interrupted once that
+// time has passed, as Ctrl+C (SIGINT on POSIX, Ctrl+Break on Windows) would.
 ChildResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::string& folder);
+                       const std::string& folder,
+                       std::optional<std::chrono::milliseconds> interruptAfter = std::nullopt);
 
 }  // namespace glitchmill::testing

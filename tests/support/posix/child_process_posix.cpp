@@ -4,14 +4,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "support/temporary_folder.h"
 
 namespace glitchmill::testing {
 
 ChildResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::string& folder) {
+                       const std::string& folder,
+                       std::optional<std::chrono::milliseconds> interruptAfter) {
   // Outputs go to files, so neither pipe can fill up and stall the child.
   TemporaryFolder outputs;
   const std::string outPath = outputs.File("out");
@@ -34,7 +37,16 @@ ChildResult RunProgram(const std::string& program, const std::vector<std::string
   }
   ChildResult result;
   int status = 0;
-  if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+  bool reaped = false;
+  if (child > 0 && interruptAfter) {
+    const auto due = std::chrono::steady_clock::now() + *interruptAfter;
+    while (!reaped && std::chrono::steady_clock::now() < due) {
+      reaped = ::waitpid(child, &status, WNOHANG) == child;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!reaped) ::kill(child, SIGINT);
+  }
+  if (child > 0 && (reaped || ::waitpid(child, &status, 0) == child) && WIFEXITED(status)) {
     result.exitStatus = WEXITSTATUS(status);
   }
   if (std::filesystem::exists(outPath)) result.out = ReadText(outPath);

@@ -48,7 +48,8 @@ HANDLE InheritableOutput(const std::string& path) {
 }  // namespace
 
 ChildResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::string& folder) {
+                       const std::string& folder,
+                       std::optional<std::chrono::milliseconds> interruptAfter) {
   TemporaryFolder outputs;
   const std::string outPath = outputs.File("out");
   const std::string errPath = outputs.File("err");
@@ -68,8 +69,14 @@ ChildResult RunProgram(const std::string& program, const std::vector<std::string
     PROCESS_INFORMATION child{};
     const std::wstring wideProgram = win32::Wide(program);
     const std::wstring wideFolder = win32::Wide(folder);
-    if (CreateProcessW(wideProgram.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+    if (CreateProcessW(wideProgram.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                       interruptAfter ? CREATE_NEW_PROCESS_GROUP : 0, nullptr,
                        wideFolder.c_str(), &startup, &child)) {
+      if (interruptAfter &&
+          WaitForSingleObject(child.hProcess, static_cast<DWORD>(interruptAfter->count())) ==
+              WAIT_TIMEOUT) {
+        GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, child.dwProcessId);
+      }
       WaitForSingleObject(child.hProcess, INFINITE);
       DWORD code = 0;
       if (GetExitCodeProcess(child.hProcess, &code)) result.exitStatus = static_cast<int>(code);

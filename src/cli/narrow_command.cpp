@@ -1,0 +1,112 @@
+#include "cli/narrow_command.h"
+
+#include <cstdio>
+#include <iomanip>
+#include <sstream>
+#include <thread>
+
+#include "cli/chosen_rows.h"
+#include "cli/corrupt_command.h"
+#include "combos/combination_file.h"
+#include "common/failure.h"
+#include "narrowing/narrowing_session.h"
+
+namespace glitchmill {
+namespace {
+
+int DefaultJobs() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+std::vector<SearchedRow> SearchedRows(const CombinationList& list,
+                                      const std::vector<std::size_t>& rows) {
+  std::vector<SearchedRow> searched;
+  searched.reserve(rows.size());
+  for (const std::size_t row : rows) {
+    const CombinationValues values = list.Values(row);
+    searched.push_back(
+        {row, Combination{values.Old, values.New, static_cast<std::uint32_t>(values.Address)}});
+  }
+  return searched;
+}
+
+std::string Summary(const NarrowingReport& report, std::size_t rowCount) {
+  const RowSearchResult& search = report.Search;
+  std::ostringstream summary;
+  summary << search.Found.size() << " of " << rowCount << " rows matter (" << search.RunsUsed
+          << " test runs used of at most " << search.Bound << ", " << search.RunsMade
+          << " made, " << std::fixed << std::setprecision(1)
+          << static_cast<double>(report.Elapsed.count()) / 1000.0 << " s).";
+  return summary.str();
+}
+
+}  // namespace
+
+int RunNarrowCommand(const NarrowRequest& request, std::ostream& out, std::ostream& messages,
+                     bool showProgress, const CancelFlag* cancel) {
+  CombinationList list;
+  if (!LoadCombinationList(request.CombosPath, list, messages)) return kExitFailed;
+  const auto rows = ChosenRows(request.Rows, list.RowCount(), messages);
+  if (!rows) return kExitUsage;
+
+  NarrowingRequest narrowing;
+  narrowing.SourcePath = request.Session.SourcePath;
+  narrowing.TargetPath = StartSession(request.Session).TargetPath;
+  narrowing.OverwriteSource = request.Session.Overwrite;
+  narrowing.Program = {request.Program, request.TextBefore, request.TextAfter,
+                       request.QuoteTarget, !request.BareName};
+  narrowing.Rule = *OutcomeRule::Parse(request.When);
+  narrowing.Timeout =
+      std::chrono::milliseconds(static_cast<std::int64_t>(request.TimeoutSeconds * 1000.0));
+  narrowing.Search.Question = request.EachRow ? SearchQuestion::EachRow
+                                              : SearchQuestion::SmallestSet;
+  narrowing.Search.Jobs = request.Jobs.value_or(DefaultJobs());
+  narrowing.Search.MaxRuns = request.MaxRuns.value_or(0);
+
+  NarrowingReport report;
+  try {
+    narrowing.Rows = SearchedRows(list, *rows);
+    const auto progress = [&](const RowSearchProgress& now) {
+      if (!showProgress) return;
+      messages << "\r" << now.RunsUsed << " test runs (bound " << now.Bound << "), "
+               << now.RowsInQuestion << " rows in question   " << std::flush;
+    };
+    report = RunNarrowing(narrowing, progress, cancel);
+    if (showProgress) messages << "\r" << std::string(60, ' ') << "\r";
+  } catch (const Failure& failure) {
+    messages << failure.Message() << '\n';
+    return kExitFailed;
+  }
+
+  const RowSearchResult& search = report.Search;
+  switch (search.Ending) {
+    case RowSearchEnding::AllRowsDoNotShow:
+    case RowSearchEnding::NoRowsAlsoShow:
+    case RowSearchEnding::RunFailed:
+      messages << search.Message << '\n';
+      return kExitFailed;
+    case RowSearchEnding::Finished:
+    case RowSearchEnding::Cancelled:
+    case RowSearchEnding::OutOfRuns:
+      break;
+  }
+  out << RowListText(report.FoundListIndices) << '\n' << std::flush;
+  messages << Summary(report, rows->size()) << '\n';
+  if (!search.Message.empty()) messages << search.Message << '\n';
+  if (!search.Inconsistency.empty()) messages << search.Inconsistency << '\n';
+  if (!report.TargetWritten.empty()) messages << "Wrote " << report.TargetWritten << '\n';
+  if (!report.TargetFailure.empty()) messages << report.TargetFailure << '\n';
+  int status = search.Ending == RowSearchEnding::Cancelled ? kExitInterrupted : kExitCompleted;
+  if (request.OutPath) {
+    try {
+      std::vector<Combination> found;
+      for (const std::size_t position : search.Found) found.push_back(narrowing.Rows[position].Change);
+      WriteCombinationFile(*request.OutPath, found);
+    } catch (const Failure& failure) {
+      messages << ErrorReport(failure) << '\n';
+      if (status == kExitCompleted) status = kExitFailed;
+    }
+  }
+  if (!report.TargetFailure.empty() && status == kExitCompleted) status = kExitFailed;
+  return status;
+}
+
+}  // namespace glitchmill

@@ -1,0 +1,103 @@
+#include "cli/narrow_request.h"
+
+#include <CLI/CLI.hpp>
+
+#include "narrowing/outcome_rule.h"
+
+namespace glitchmill {
+
+CLI::App& AddNarrowCommand(CLI::App& app, NarrowRequest& request) {
+  CLI::App& command = *app.add_subcommand(
+      "narrow", "Find the combinations that matter: the rows that still make the test program do "
+                "what all the rows make it do.");
+  command.footer(
+      "Example:\n"
+      "  glitchmill-cli narrow run.cmb --source song.mp3 --program /usr/bin/player \\\n"
+      "      --before \"--play \" --quote --when crash\n"
+      "\n"
+      "Each test run writes the rows it tries into a fresh copy of SOURCE in a private scratch\n"
+      "folder and starts PROGRAM with: the text before, the copy's path, the text after (nothing\n"
+      "is put between them, as \"Execute\" does). SOURCE is never written, except the found rows\n"
+      "with --overwrite. Prints the found rows' indices (as --rows takes them); a summary goes to\n"
+      "standard error. Exit status: 0 when the search ended, 1 when all the rows do not give the\n"
+      "outcome, no rows also give it, or a run could not be made; 2 for a usage error; 130 when\n"
+      "interrupted (Ctrl+C), after printing the rows found so far.");
+  command.add_option("FILE", request.CombosPath, "The combination file. Example: run.cmb")
+      ->required()
+      ->check(CLI::ExistingFile);
+  command
+      .add_option("--source", request.Session.SourcePath,
+                  "The original file. Example: --source song.mp3")
+      ->required()
+      ->type_name("PATH");
+  command
+      .add_option("--program", request.Program,
+                  "The test program, started directly (no shell). Example: --program /usr/bin/player")
+      ->required()
+      ->type_name("PATH");
+  command.add_option("--before", request.TextBefore,
+                     "Text before the copy's path. Example: --before \"--play \"")
+      ->type_name("TEXT");
+  command.add_option("--after", request.TextAfter,
+                     "Text after the copy's path; start it with a space. Example: --after \" --quit\"")
+      ->type_name("TEXT");
+  command.add_flag("--quote", request.QuoteTarget,
+                   "Put the copy's path in double quotes. Example: --quote");
+  command.add_flag("--bare-name", request.BareName,
+                   "Give the copy's name without its folder (the program runs in that folder). "
+                   "Example: --bare-name");
+  command
+      .add_option("--when", request.When,
+                  "What counts: the outcome all the rows give (same), crash, hang, nonzero, "
+                  "exit:N or output:TEXT (default same). Example: --when exit:3")
+      ->type_name("OUTCOME")
+      ->check(
+          [](const std::string& text) -> std::string {
+            return OutcomeRule::Parse(text) ? "" : "not one of same, crash, hang, nonzero, "
+                                                    "exit:N, output:TEXT: " + text;
+          },
+          "OUTCOME");
+  command
+      .add_option("--timeout", request.TimeoutSeconds,
+                  "Seconds a run may take before it counts as a hang (default 10). Example: "
+                  "--timeout 2.5")
+      ->type_name("SECONDS")
+      ->check(CLI::Range(0.001, 86400.0));
+  command
+      .add_option("--jobs", request.Jobs,
+                  "Test runs at once (default: one per core). Example: --jobs 2")
+      ->type_name("N")
+      ->check(CLI::Range(1, 256));
+  command.add_flag("--each", request.EachRow,
+                   "Find every row that gives the outcome by itself, instead of the smallest "
+                   "set. Example: --each");
+  command
+      .add_option("--max-runs", request.MaxRuns,
+                  "Stop after this many test runs (default: four per row). Example: --max-runs 500")
+      ->type_name("N")
+      ->check(CLI::PositiveNumber);
+  command
+      .add_option("--rows", request.Rows,
+                  "Only these rows, counted from 0 (default: every row). Example: --rows 0,3,5")
+      ->delimiter(',')
+      ->type_name("I,J,...");
+  command
+      .add_option("--out", request.OutPath,
+                  "Also write the found rows as a combination file. Example: --out found.cmb")
+      ->type_name("FOUND.cmb");
+  const SessionOptionHelp help{
+      .Target =
+          "The file that receives SOURCE with the found rows; by default a name derived "
+          "beside SOURCE. The test copies get its name. Example: --target broken.mp3",
+      .Overwrite = "Write the found rows into SOURCE itself. Example: --overwrite",
+      .FixedName =
+          "Derive \"corrupt\" + the source's extension as the target's name. Example: "
+          "--fixed-name",
+      .Seed = "Seed the generator (the derived name); without it the clock seeds it. Example: "
+              "--seed 42"};
+  AddTargetOptions(command, request.Session, help);
+  AddSeedOption(command, request.Session, help);
+  return command;
+}
+
+}  // namespace glitchmill

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "combos/combination_file.h"
+#include "support/child_process.h"
+#include "support/temporary_folder.h"
+#include "support/waiting.h"
+
+namespace glitchmill {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t kRows = 100;
+
+// A source of zero bytes and a combination file whose row i writes 55 at address 10·i; the
+// picky parser chokes on the bytes the test names.
+class NarrowCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    source = folder.File("song.bin");
+    testing::WriteBytes(source, Bytes(2048, 0));
+    std::vector<Combination> rows;
+    for (std::size_t row = 0; row < kRows; ++row)
+      rows.push_back({0x00, 0x55, static_cast<std::uint32_t>(10 * row)});
+    WriteCombinationFile(folder.File("run.cmb"), rows);
+  }
+
+  testing::ChildResult Narrow(const std::string& parserArguments,
+                              std::vector<std::string> options,
+                              std::optional<std::chrono::milliseconds> interruptAfter = {},
+                              const std::string& program = GLITCHMILL_PICKY_PARSER) {
+    std::vector<std::string> arguments{"narrow",    "run.cmb", "--source", source,
+                                       "--program", program,   "--quote",
+                                       "--after",   " " + parserArguments};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return testing::RunProgram(GLITCHMILL_CLI_PATH, arguments, folder.Path().string(),
+                               interruptAfter);
+  }
+
+  testing::TemporaryFolder folder;
+  std::string source;
+};
+
+TEST_F(NarrowCommandTest, PrintsTheRowsFoundAndWritesThemOut) {
+  struct Case {
+    const char* parser;
+    std::vector<std::string> options;
+    std::vector<std::uint32_t> found;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"all:70,500 crash", {"--when", "crash"}, {7, 50}, "7,50\n"},
+      {"any:70,500 exit:4", {"--each", "--jobs", "2"}, {7, 50}, "7,50\n"},
+      {"any:120 print:BOOM",
+       {"--when", "output:BOOM", "--rows", "30,12,5,12", "--bare-name"},
+       {12},
+       "12\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parser);
+    std::vector<std::string> options = c.options;
+    options.insert(options.end(), {"--target", "found.bin", "--out", "found.cmb"});
+    const testing::ChildResult result = Narrow(c.parser, options);
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.out, c.printed);
+    EXPECT_NE(result.err.find(" rows matter ("), std::string::npos) << result.err;
+    // The target holds the found rows' bytes and nothing else; the source is untouched.
+    Bytes expected(2048, 0);
+    std::vector<Combination> found;
+    for (const std::uint32_t row : c.found) {
+      expected[10 * row] = 0x55;
+      found.push_back({0x00, 0x55, 10 * row});
+    }
+    EXPECT_EQ(testing::ReadBytes(folder.File("found.bin")), expected);
+    EXPECT_EQ(testing::ReadBytes(source), Bytes(2048, 0));
+    std::vector<Combination> written;
+    CombinationFileReader reader;
+    ReadCombinationFile(reader, folder.File("found.cmb"), [] {},
+                        [&](const Combination& row) { written.push_back(row); });
+    EXPECT_EQ(written, found);
+  }
+}
+
+TEST_F(NarrowCommandTest, OverwriteWritesTheFoundRowsIntoTheSource) {
+  const testing::ChildResult result = Narrow("any:330 crash", {"--overwrite"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out, "33\n");
+  Bytes expected(2048, 0);
+  expected[330] = 0x55;
+  EXPECT_EQ(testing::ReadBytes(source), expected);
+}
+
+TEST_F(NarrowCommandTest, ATestThatCannotTellTheRowsApartIsRefused) {
+  struct Case {
+    const char* parser;
+    std::vector<std::string> options;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"any:70 crash", {"--when", "hang"}, 1, "With all 100 rows the test program crashed"},
+      {"always exit:2", {}, 1, "Without any row the test program also exited with code 2: "},
+      {"any:70 crash", {"--rows", "3,100"}, 2, "--rows: the file has 100 rows, so there is no row 100"},
+      {"any:70 crash", {"--when", "sometimes"}, 2, "sometimes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parser);
+    const testing::ChildResult result = Narrow(c.parser, c.options);
+    EXPECT_EQ(result.exitStatus, c.status);
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+  const auto run = Narrow("any:70 crash", {}, {}, folder.File("missing-program"));
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.err.find("Cannot start "), std::string::npos) << run.err;
+}
+
+TEST_F(NarrowCommandTest, CtrlCPrintsTheRowsSoFarAndLeavesNothingBehind) {
+  testing::TemporaryFolder programs;
+  const std::string parser =
+      programs.File("picky-interrupted" + std::string(testing::kExecutableSuffix));
+  std::filesystem::copy_file(GLITCHMILL_PICKY_PARSER, std::filesystem::u8path(parser));
+  // Every run with row 7 hangs for the whole minute allowed: the search is still at it.
+  const testing::ChildResult result =
+      Narrow("any:70 spawn-hang", {"--when", "hang", "--timeout", "60"}, 1500ms, parser);
+  EXPECT_EQ(result.exitStatus, 130) << result.err;
+  EXPECT_EQ(result.out.substr(0, 6), "0,1,2,") << "all rows: nothing was ruled out yet";
+  EXPECT_NE(result.err.find("The search was cancelled after "), std::string::npos) << result.err;
+  EXPECT_TRUE(testing::WaitFor([&] { return !testing::ProgramRunning(parser); }))
+      << "a test run is still going";
+  EXPECT_EQ(testing::ReadBytes(source), Bytes(2048, 0));
+}
+
+}  // namespace
+}  // namespace glitchmill
