@@ -126,6 +126,13 @@ TEST_F(NarrowCommandTest, CtrlCPrintsTheRowsSoFarAndLeavesNothingBehind) {
   // Every run with row 7 hangs for the whole minute allowed: the search is still at it.
   const testing::ChildResult result =
       Narrow("any:70 spawn-hang", {"--when", "hang", "--timeout", "60"}, 1500ms, parser);
+#ifdef _WIN32
+  if (!result.interruptDelivered) {
+    GTEST_SKIP() << "this system did not deliver Ctrl+Break to the command (Wine's test runner "
+                    "gives it no console to share)";
+  }
+#endif
+  ASSERT_TRUE(result.interruptDelivered);
   EXPECT_EQ(result.exitStatus, 130) << result.err;
   EXPECT_EQ(result.out.substr(0, 6), "0,1,2,") << "all rows: nothing was ruled out yet";
   EXPECT_NE(result.err.find("The search was cancelled after "), std::string::npos) << result.err;

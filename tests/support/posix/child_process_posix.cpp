@@ -24,6 +24,7 @@ ChildResult RunProgram(const std::string& program, const std::vector<std::string
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
+  ChildResult result;
   const pid_t child = ::fork();
   if (child == 0) {
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -35,7 +36,6 @@ ChildResult RunProgram(const std::string& program, const std::vector<std::string
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
-  ChildResult result;
   int status = 0;
   bool reaped = false;
   if (child > 0 && interruptAfter) {
@@ -44,7 +44,18 @@ ChildResult RunProgram(const std::string& program, const std::vector<std::string
       reaped = ::waitpid(child, &status, WNOHANG) == child;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (!reaped) ::kill(child, SIGINT);
+    if (!reaped) {
+      ::kill(child, SIGINT);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!reaped && std::chrono::steady_clock::now() < deadline) {
+        reaped = ::waitpid(child, &status, WNOHANG) == child;
+        if (!reaped) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (!reaped) {
+        result.interruptDelivered = false;
+        ::kill(child, SIGKILL);
+      }
+    }
   }
   if (child > 0 && (reaped || ::waitpid(child, &status, 0) == child) && WIFEXITED(status)) {
     result.exitStatus = WEXITSTATUS(status);

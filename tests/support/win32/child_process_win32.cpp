@@ -75,7 +75,13 @@ ChildResult RunProgram(const std::string& program, const std::vector<std::string
       if (interruptAfter &&
           WaitForSingleObject(child.hProcess, static_cast<DWORD>(interruptAfter->count())) ==
               WAIT_TIMEOUT) {
-        GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, child.dwProcessId);
+        // Without a console of its own to share (as under Wine's test runner) the event goes
+        // nowhere.
+        if (!GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, child.dwProcessId) ||
+            WaitForSingleObject(child.hProcess, 20000) == WAIT_TIMEOUT) {
+          result.interruptDelivered = false;
+          TerminateProcess(child.hProcess, 1);
+        }
       }
       WaitForSingleObject(child.hProcess, INFINITE);
       DWORD code = 0;
