@@ -53,6 +53,9 @@ struct SilentBoxes : ModalBoxes {
     return std::nullopt;
   }
   void ShowFailureReport(const QString&) override {}
+  TrialOutcome::Answer JudgeRun(const QString&) override {
+    return TrialOutcome::Answer::CannotTell;
+  }
   bool ChooseFileToOpen(FileDialog& dialog) override {
     dialog.FileName = name;
     return true;

@@ -40,6 +40,12 @@ void ParallelTrials::CancelAll() {
   for (auto& [id, run] : runs_) run.cancel->Raise();
 }
 
+std::size_t ParallelTrials::LiveRuns() const {
+  std::size_t live = 0;
+  for (const auto& [id, run] : runs_) live += run.cancel->Raised() ? 0 : 1;
+  return live;
+}
+
 bool ParallelTrials::Runs(const RowSubset& rows) const {
   for (const auto& [id, run] : runs_)
     if (!run.cancel->Raised() && run.rows == rows) return true;

@@ -38,6 +38,8 @@ class ParallelTrials {
 
   // Runs started and not yet handed out by WaitForOne, cancelled ones included.
   std::size_t Running() const { return runs_.size(); }
+  // Runs started and not cancelled: a cancelled run is ending and holds no place.
+  std::size_t LiveRuns() const;
   // Whether a run of `rows` that was not cancelled is going on.
   bool Runs(const RowSubset& rows) const;
   template <typename Visit>

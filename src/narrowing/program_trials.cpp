@@ -98,6 +98,8 @@ ProgramTrials::ProgramTrials(ProgramTrialSetup setup, int parallelRuns)
 
 TrialOutcome ProgramTrials::Run(const RowSubset& rows, const CancelFlag& cancel) {
   RunFolder folder(*this, rows);
+  // A run let go while its copy was made never starts the program.
+  if (cancel.Raised()) return TrialOutcome{};
   folder.request.Timeout = setup_.Timeout;
   return OutcomeOf(RunProgram(folder.request, &cancel), setup_.Program.Program);
 }

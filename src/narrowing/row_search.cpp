@@ -13,9 +13,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How many runs ahead a search looks for each run it may have going: questions further down the
-// tree of verdicts are let go, and their runs ended, as the search moves on.
-constexpr std::size_t kLookAheadPerJob = 4;
 // How often a wait for runs looks at the cancel flag.
 constexpr auto kCancelPoll = 50ms;
 
@@ -57,7 +54,9 @@ class RowSearch {
         });
         if (!rerunId_) rerunId_ = StartRun(trials, plan_->Found());
       } else {
-        const std::vector<RowSubset> wanted = Wanted(jobs_ * kLookAheadPerJob);
+        // The runs to have going: the question the search needs now and the likeliest next
+        // ones. A run that fell out of them is ended, so the one needed now never waits.
+        const std::vector<RowSubset> wanted = Wanted(jobs_);
         std::vector<std::uint64_t> unwanted;
         trials.ForEachLiveRun([&](std::uint64_t id, const RowSubset& rows) {
           if (std::find(wanted.begin(), wanted.end(), rows) == wanted.end())
@@ -65,7 +64,7 @@ class RowSearch {
         });
         for (const std::uint64_t id : unwanted) trials.Cancel(id);
         for (const RowSubset& rows : wanted) {
-          if (trials.Running() >= jobs_ || runsMade_ >= maxRuns_) break;
+          if (trials.LiveRuns() >= jobs_ || runsMade_ >= maxRuns_) break;
           if (!trials.Runs(rows)) StartRun(trials, rows);
         }
       }

@@ -92,6 +92,21 @@ void CombinationTableModel::SetAllSelected(bool selected) {
                     QItemSelectionModel::ClearAndSelect);
 }
 
+void CombinationTableModel::SelectOnly(std::span<const std::size_t> rows) {
+  QItemSelection chosen;
+  for (std::size_t first = 0; first < rows.size();) {
+    // Runs of consecutive rows become one range each.
+    std::size_t last = first;
+    while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1) ++last;
+    if (rows[last] < shownRows_) {
+      chosen.select(index(static_cast<int>(rows[first]), 0),
+                    index(static_cast<int>(rows[last]), 2));
+    }
+    first = last + 1;
+  }
+  selection_.select(chosen, QItemSelectionModel::ClearAndSelect);
+}
+
 void CombinationTableModel::RemoveSelected() {
   const std::vector<std::size_t> rows = SelectedRows();
   if (rows.empty()) return;

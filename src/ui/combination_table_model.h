@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QItemSelectionModel>
+#include <span>
 #include <vector>
 
 #include "combos/combination_list.h"
@@ -41,6 +42,8 @@ class CombinationTableModel : public QAbstractTableModel {
   // The selected rows in ascending order, each once.
   std::vector<std::size_t> SelectedRows() const;
   void SetAllSelected(bool selected);
+  // Selects exactly `rows` (ascending, each once; rows not shown are left out).
+  void SelectOnly(std::span<const std::size_t> rows);
   // Removes the selected rows; the others keep their order and none is selected.
   void RemoveSelected();
 

@@ -4,6 +4,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QPalette>
+#include <QShortcut>
 #include <algorithm>
 #include <map>
 #include <string>
@@ -172,6 +173,18 @@ void TForm1::BuildControls() {
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // A right click on a selected row keeps the selection; the menu adds nothing to the layout.
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this,
+            [this, list](QPoint position) { ShowCombinationMenu(list, position); });
+    // Shift+F10 opens it too, at the current row, as the Menu key does.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), list, nullptr, nullptr,
+                                  Qt::WidgetShortcut);
+    connect(menuKey, &QShortcut::activated, this, [this, list] {
+      const QModelIndex current = list->currentIndex();
+      ShowCombinationMenu(list, current.isValid() ? list->visualRect(current).center()
+                                                  : QPoint(0, 0));
+    });
   }
   // As on Windows, Enter presses the button that has the focus.
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);

@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -74,6 +75,18 @@ bool QtModalBoxes::Confirm(const QString& text) {
                   Owner());
   box.setDefaultButton(QMessageBox::Yes);
   return box.exec() == QMessageBox::Yes;
+}
+
+TrialOutcome::Answer QtModalBoxes::JudgeRun(const QString& text) {
+  QMessageBox box(QMessageBox::Question, kApplicationTitle, text, QMessageBox::Yes | QMessageBox::No,
+                  Owner());
+  box.setTextFormat(Qt::PlainText);
+  QPushButton* cannotTell = box.addButton("Can't tell", QMessageBox::RejectRole);
+  box.setEscapeButton(cannotTell);
+  box.exec();
+  if (box.clickedButton() == box.button(QMessageBox::Yes)) return TrialOutcome::Answer::Yes;
+  if (box.clickedButton() == box.button(QMessageBox::No)) return TrialOutcome::Answer::No;
+  return TrialOutcome::Answer::CannotTell;
 }
 
 std::optional<QString> QtModalBoxes::PromptText(const QString& title, const QString& prompt,

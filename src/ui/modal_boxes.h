@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "narrowing/trial_outcome.h"
+
 namespace glitchmill::ui {
 
 // A file dialog of the window: it keeps the file name and the filter last confirmed in it, and
@@ -35,6 +37,8 @@ class ModalBoxes {
                                             const QString& defaultText) = 0;
   // The event loop's report of a failure no handler caught: an error box with one OK button.
   virtual void ShowFailureReport(const QString& message) = 0;
+  // A question about a test run the user watches: Yes, No and "Can't tell" (also closing it).
+  virtual TrialOutcome::Answer JudgeRun(const QString& text) = 0;
   // Shows an open dialog; true when the user confirmed a name, which the dialog then keeps
   // (whether or not a file of that name exists).
   virtual bool ChooseFileToOpen(FileDialog& dialog) = 0;
@@ -58,6 +62,7 @@ class QtModalBoxes : public ModalBoxes {
   std::optional<QString> PromptText(const QString& title, const QString& prompt,
                                     const QString& defaultText) override;
   void ShowFailureReport(const QString& message) override;
+  TrialOutcome::Answer JudgeRun(const QString& text) override;
   bool ChooseFileToOpen(FileDialog& dialog) override;
   bool ChooseFileToSave(FileDialog& dialog,
                         const std::function<QString(const QString&, int)>& fitName) override;

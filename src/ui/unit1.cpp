@@ -13,6 +13,7 @@
 #include "ui/hex_field.h"
 #include "ui/hidden_feature_tips.h"
 #include "ui/modal_boxes.h"
+#include "ui/narrowing_dialog.h"
 #include "ui/numeric_field.h"
 #include "ui/surface_widgets.h"
 #include "ui/text_field.h"
@@ -61,6 +62,12 @@ void TForm1::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // A search going on is cancelled first; the window closes once its test runs have ended.
+  if (activeSearch_ != nullptr && activeSearch_->Running()) {
+    activeSearch_->CancelAndCloseOwner();
+    event->ignore();
+    return;
+  }
   // A closed window is not one that an operation hid: the timer and the idle handler must not
   // bring it back while the program ends.
   Timer1->stop();

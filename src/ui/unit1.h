@@ -19,6 +19,7 @@ namespace glitchmill::ui {
 class CombinationTableModel;
 class DoubleClickLabel;
 class HexField;
+class NarrowingDialog;
 class NumericField;
 class SurfaceGroupBox;
 class TextField;
@@ -83,6 +84,9 @@ class TForm1 : public QWidget {
   void ListBox1DblClick();
   void ListBox2DblClick();
   void ListBox3DblClick();
+  // The combination list's context menu, and what it offers.
+  void ShowCombinationMenu(QListView* list, QPoint position);
+  void FindCombinationsThatMatter();
   void Edit6Change();
   void Edit7Change();
   void Edit8Change();
@@ -235,6 +239,9 @@ class TForm1 : public QWidget {
   void AlignColumnsAndShowWindow();
   void RunBatch(bool apply);
   void MoveRange(RangeMove move);
+
+  // The search running from the combination list's menu, if any.
+  NarrowingDialog* activeSearch_ = nullptr;
 };
 
 // The program's one window, once created.

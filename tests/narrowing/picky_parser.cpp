@@ -5,7 +5,7 @@
 //           all:A,B,...        all of them differ
 //           flaky:A:COUNTER    A differs, on every other such run only (COUNTER counts them)
 //           always             (FILE is not read)
-//   ACTION: crash | hang | spawn-hang | exit:N | print:TEXT
+//   ACTION: crash | hang | spawn-hang | exit:N | print:TEXT | touch:PATH (makes the file PATH)
 // Otherwise it prints "fine" and exits with 0. Addresses are decimal.
 
 #include <chrono>
@@ -122,6 +122,10 @@ int main(int argc, char** argv) {
     Hang();
   }
   if (action.starts_with("exit:")) return std::atoi(action.c_str() + 5);
+  if (action.starts_with("touch:")) {
+    std::ofstream(action.substr(6)) << "choked";
+    return 0;
+  }
   if (action.starts_with("print:")) {
     std::puts(action.c_str() + 6);
     return 0;

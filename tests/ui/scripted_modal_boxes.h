@@ -26,6 +26,11 @@ class ScriptedModalBoxes : public ModalBoxes {
   std::optional<QString> PromptText(const QString& title, const QString& prompt,
                                     const QString& defaultText) override;
   void ShowFailureReport(const QString& message) override { shown << "failure: " + message; }
+  // Recorded as "judge: ..."; answered by `judge`, or "Can't tell" without one.
+  TrialOutcome::Answer JudgeRun(const QString& text) override {
+    shown << "judge: " + text;
+    return judge ? judge() : TrialOutcome::Answer::CannotTell;
+  }
   // Recorded as "open: {title} | {name it starts from}"; answered from fileAnswers.
   bool ChooseFileToOpen(FileDialog& dialog) override;
   // Recorded as "save: {title} | {name it starts from, fitted}"; answered from saveAnswers.
@@ -36,6 +41,7 @@ class ScriptedModalBoxes : public ModalBoxes {
   // Runs while an information box is up, to look at the window at that moment.
   std::function<void()> whenShown;
   std::deque<bool> confirmations;
+  std::function<TrialOutcome::Answer()> judge;
   // A null QString answers Cancel.
   QStringList promptAnswers;
   QStringList fileAnswers;
