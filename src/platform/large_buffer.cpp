@@ -1,25 +1,31 @@
 #include "platform/large_buffer.h"
 
+#include <mutex>
 #include <utility>
 
 namespace glitchmill {
 namespace {
 
-// The one buffer kept for reuse; the program uses these buffers from one thread only.
+// The one buffer kept for reuse. Test runs in parallel take and release buffers from several
+// threads at once: one of them must never hand the same buffer to two.
 struct Recycled {
   std::uint8_t* data = nullptr;
   std::size_t size = 0;
 };
 Recycled recycled;
+std::mutex recycling;
 
 }  // namespace
 
 LargeBuffer::LargeBuffer(std::size_t size) {
   if (size == 0) return;
-  if (recycled.data != nullptr && recycled.size == size) {
-    data_ = std::exchange(recycled.data, nullptr);
-    size_ = std::exchange(recycled.size, 0);
-    return;
+  {
+    const std::lock_guard lock(recycling);
+    if (recycled.data != nullptr && recycled.size == size) {
+      data_ = std::exchange(recycled.data, nullptr);
+      size_ = std::exchange(recycled.size, 0);
+      return;
+    }
   }
   data_ = MapPages(size);
   size_ = size;
@@ -27,6 +33,7 @@ LargeBuffer::LargeBuffer(std::size_t size) {
 
 void LargeBuffer::Free() noexcept {
   if (data_ != nullptr && size_ <= kRecycledSize) {
+    const std::lock_guard lock(recycling);
     std::swap(recycled.data, data_);
     std::swap(recycled.size, size_);
   }
