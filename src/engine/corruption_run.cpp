@@ -78,8 +78,7 @@ class Run {
     chooser_.emplace(settings_, state_.LastAddress);
     if (settings_.AddressMode == AddressMode::AllInRange) {
       const std::int64_t size = AsStepOf(*chooser_, [&] { return chooser_->RangeSize(); });
-      // The size taken as a signed 32-bit number, then kept within the count's bounds.
-      const std::int32_t count = ClampRunCount(static_cast<std::int32_t>(size));
+      const std::int32_t count = ClampRunCount(size);
       count_ = count;
       outward_.ShowRangeCount(count);
     }

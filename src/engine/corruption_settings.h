@@ -10,8 +10,10 @@ namespace glitchmill {
 // command line's check and the run itself (a range of more addresses is cut to its first ones).
 inline constexpr std::int32_t kLowestRunCount = 1;
 inline constexpr std::int32_t kHighestRunCount = 999999999;
-constexpr std::int32_t ClampRunCount(std::int32_t count) {
-  return std::clamp(count, kLowestRunCount, kHighestRunCount);
+// A count (a typed one, or the size of a range of addresses) kept within the bounds; a range
+// wider than the largest count visits that many addresses.
+constexpr std::int32_t ClampRunCount(std::int64_t count) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(count, kLowestRunCount, kHighestRunCount));
 }
 
 enum class ValueMode { WriteRandom, WriteZeroes, WriteSpecifiedValue, IncreaseBy, DecreaseBy };

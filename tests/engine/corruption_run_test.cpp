@@ -247,15 +247,17 @@ TEST_F(CorruptionRunTest, ARangeTooLongForTheCountIsKeptWithinTheCountsBounds) {
   settings.OverwriteSource = true;
   state.TargetPath = source;
   settings.AddressMode = AddressMode::AllInRange;
-  settings.ValueMode = ValueMode::WriteZeroes;
-  // 80000000 addresses: as a signed 32-bit count that is below 1, so the run visits one.
+  // 80000000 addresses (a negative number as a signed 32-bit count): the largest count.
   settings.RangeStartText = "00000000";
   settings.RangeEndText = "7FFFFFFF";
+  // A value that does not convert ends the run at its first visit, once the count is shown.
+  settings.ValueMode = ValueMode::IncreaseBy;
+  settings.StepText = "XY";
 
-  EXPECT_EQ(Corrupt(), RunOutcome::Completed);
+  EXPECT_EQ(Corrupt(), RunOutcome::Failed);
 
-  EXPECT_EQ(outward.calls[2], "count 1");
-  EXPECT_EQ(outward.rows, (std::vector<Combination>{{0, 0, 0}}));
+  EXPECT_EQ(outward.calls[2], "count 999999999");
+  EXPECT_TRUE(outward.rows.empty());
 }
 
 }  // namespace
