@@ -16,10 +16,14 @@ class ConsoleOutwardOperations : public OutwardOperations {
   void HideMainWindow() override {}
   bool IsMainWindowHidden() const override { return false; }
   void ShowMainWindow() override {}
-  void BeginListUpdate() override {}
+  void BeginListUpdate() override { addedFrom_ = rows_.size(); }
   void EndListUpdate() override {}
-  void ClearCombinations() override { rows_.clear(); }
+  void ClearCombinations() override {
+    rows_.clear();
+    addedFrom_ = 0;
+  }
   void AddCombination(const Combination& combination) override { rows_.push_back(combination); }
+  void RemoveAddedCombinations(std::int64_t first, std::int64_t count) override;
   void ShowRangeCount(std::int32_t) override {}
   void MarkPathsCompleted(bool) override {}
   void DrawNewTargetName() override {}
@@ -30,6 +34,7 @@ class ConsoleOutwardOperations : public OutwardOperations {
  private:
   std::ostream& messages_;
   std::deque<Combination> rows_;
+  std::size_t addedFrom_ = 0;  // the first row of the run going on
 };
 
 }  // namespace glitchmill

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <optional>
 #include <string_view>
 
@@ -61,6 +62,13 @@ class AddressChooser {
   std::int64_t RangeSize() const {
     ThrowIfFailed();
     return last_ - first_ + 1;
+  }
+
+  // The first and last address of one address or a range, without drawing anything; throws
+  // the mode's failure like the first Choose would. Not for random addresses of the whole file.
+  std::pair<std::int64_t, std::int64_t> Span() const {
+    ThrowIfFailed();
+    return {first_, mode_ == AddressMode::SingleAddress ? first_ : last_};
   }
 
   std::int64_t Choose(std::int64_t iteration, RandomGenerator& random) const {

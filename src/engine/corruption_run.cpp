@@ -9,8 +9,10 @@
 #include "common/failure.h"
 #include "engine/corruption_computations.h"
 #include "engine/corruption_log.h"
+#include "engine/target_holding.h"
 #include "platform/byte_file.h"
 #include "platform/file_operations.h"
+#include "platform/system_memory.h"
 
 namespace glitchmill {
 namespace {
@@ -66,12 +68,17 @@ class Run {
       listUpdateOpen_ = true;
     }
     if (settings_.ClearCombos) outward_.ClearCombinations();
-    if (settings_.MakeLog) log_.Create(state_.TargetPath);
+    if (settings_.MakeLog) {
+      log_.Create(state_.TargetPath);
+      logOpened_ = true;
+    }
     if (!settings_.OverwriteSource) {
       if (!settings_.BatchMode) CopyFileReplacing(state_.SourcePath, state_.TargetPath);
       if (settings_.MakeLog) log_.Copying(state_.SourcePath, state_.TargetPath);
     }
-    target_.OpenExisting(state_.TargetPath);
+    // Opened without a cache to measure it; the cache follows from the work (ChooseHolding).
+    target_.OpenExisting(state_.TargetPath, 0);
+    targetOpened_ = true;
     state_.LastAddress = LastAddressOfSize(target_.Size());
     if (settings_.MakeLog) log_.Opening();
     count_ = settings_.Count;
@@ -82,7 +89,26 @@ class Run {
       count_ = count;
       outward_.ShowRangeCount(count);
     }
+    ChooseHolding();
     if (settings_.MakeLog) log_.EnteringLoop();
+  }
+
+  // Reopens the target with the cache its work needs (nothing was read or written yet).
+  void ChooseHolding() {
+    const std::int64_t reachable = std::min(target_.Size(), kHighestAddress + 1);
+    const std::size_t budget =
+        TargetCacheBudget(settings_.AddressMode, count_, reachable, AvailableMemory());
+    if (budget != 0) target_.OpenExisting(state_.TargetPath, budget);
+  }
+
+  // A run confined to one address or a modest range takes the disk space for it before its first
+  // byte, so that a full disk (a sparse copy) fails here and not after bytes were recorded.
+  void ReserveConfinedSpan(const AddressChooser& chooser) {
+    constexpr std::int64_t kMostReserved = std::int64_t{64} << 20;
+    if (settings_.AddressMode == AddressMode::RandomAddresses) return;
+    const auto [first, last] = AsStepOf(chooser, [&] { return chooser.Span(); });
+    if (first >= 0 && last >= first && last - first < kMostReserved)
+      target_.Reserve(first, last - first + 1);
   }
 
   void Loop() {
@@ -93,9 +119,11 @@ class Run {
     switch (settings_.AddressMode) {
       case AddressMode::RandomAddresses:
       case AddressMode::RandomInRange:
+        ReserveConfinedSpan(chooser);
         VisitRandomAddresses(chooser, values, search);
         return;
       case AddressMode::AllInRange:
+        ReserveConfinedSpan(chooser);
         // The first visit converts and checks every text; after it nothing can fail but the
         // file itself, so the rest of the range may go block by block.
         Visit(Choose(chooser, 1), values, search);
@@ -106,6 +134,7 @@ class Run {
         for (std::int64_t i = 2; i <= count_; ++i) Visit(Choose(chooser, i), values, search);
         return;
       case AddressMode::SingleAddress:
+        ReserveConfinedSpan(chooser);
         break;
     }
     for (std::int64_t i = 1; i <= count_; ++i) Visit(Choose(chooser, i), values, search);
@@ -122,7 +151,9 @@ class Run {
   GLITCHMILL_ALWAYS_INLINE void Visit(std::int64_t address, const NewValueComputer& values,
                                       const SearchConditionTester& search,
                                       const std::uint8_t* drawn = nullptr) {
+    visitRead_ = false;
     const std::uint8_t old = target_.ReadAt(address);
+    visitRead_ = true;
     state_.LastOldValue = old;
     // A failure here (a step that does not convert) is reported as it is.
     const std::uint8_t value =
@@ -175,11 +206,12 @@ class Run {
         }
       } catch (...) {
         // Leave the generator where one iteration at a time would have left it: after the
-        // failing iteration's draws, not after those drawn ahead of it.
+        // failing iteration's draws, not after those drawn ahead of it. Its value is drawn
+        // only once its byte was read.
         random = beforeBatch;
         for (int k = 0; k <= j; ++k) {
           chooser.Choose(first + k, random);
-          if (drawsValues) values.Draw(random);
+          if (drawsValues && (k < j || visitRead_)) values.Draw(random);
         }
         throw;
       }
@@ -237,9 +269,10 @@ class Run {
   void HandleStepFailure(const StepFailure& failure) {
     ShowWindowIfHidden();
     if (!settings_.BatchMode) outward_.ShowMessage(failure.text);
+    CloseOpenedTarget();
     EndListUpdate();
-    if (settings_.MakeLog) log_.Failed(failure.cause);
-    target_.Close();
+    if (settings_.MakeLog) LogFailure(failure.cause);
+    CloseUnopenedTarget();
   }
 
   // Must not throw: it is the last word on a run.
@@ -251,14 +284,47 @@ class Run {
       // The front end could not show the failure; the files below must still be closed.
     }
     try {
+      CloseOpenedTarget();
       EndListUpdate();
-      if (settings_.MakeLog) log_.Failed(failure);
-      target_.Close();
+      if (settings_.MakeLog) LogFailure(failure);
+      CloseUnopenedTarget();
     } catch (...) {
       try {
         if (!settings_.BatchMode) outward_.ShowMessage(kErrorWhenClosingFiles);
       } catch (...) {
       }
+    }
+  }
+
+  // A target that was opened has had its failure reported with the run's: closing it reports
+  // nothing more. The rows whose bytes its write-backs lost then leave the list.
+  void CloseOpenedTarget() {
+    if (targetOpened_ && target_.IsOpen()) {
+      try {
+        target_.Close();
+      } catch (const Failure&) {
+      }
+    }
+    for (const ByteFile::LostBytes& lost : target_.Lost())
+      outward_.RemoveAddedCombinations(lost.First, lost.Count);
+  }
+
+  // A target that never opened fails its closing step ("File not open"), which the front end
+  // reports as the files' closing error.
+  void CloseUnopenedTarget() {
+    if (!targetOpened_) target_.Close();
+  }
+
+  // The failure entry; a log that never opened fails it ("File not open") like the target, one
+  // that opened and failed since says nothing more.
+  void LogFailure(const Failure& failure) {
+    if (!logOpened_) {
+      log_.Failed(failure);
+      return;
+    }
+    try {
+      log_.Failed(failure);
+    } catch (const Failure&) {
     }
   }
 
@@ -291,6 +357,10 @@ class Run {
   std::int64_t count_ = 0;
   std::int32_t sequenceCounter_ = 0;
   bool listUpdateOpen_ = false;
+  bool targetOpened_ = false;
+  bool logOpened_ = false;
+  // The visit going on has read its byte (and so drawn its value, one iteration at a time).
+  bool visitRead_ = false;
 };
 
 }  // namespace

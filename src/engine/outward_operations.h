@@ -23,6 +23,9 @@ class OutwardOperations {
   virtual void EndListUpdate() = 0;
   virtual void ClearCombinations() = 0;
   virtual void AddCombination(const Combination& combination) = 0;
+  // Takes back the rows this run added whose address lies in first .. first + count - 1: their
+  // bytes never reached the file. Called before the run ends its list update.
+  virtual void RemoveAddedCombinations(std::int64_t first, std::int64_t count) = 0;
 
   // Shows the count that an "all bytes in range" run took from its range, in place of the
   // count it was given.

@@ -15,6 +15,7 @@ class SilentOutwardOperations : public OutwardOperations {
   void EndListUpdate() override {}
   void ClearCombinations() override {}
   void AddCombination(const Combination&) override {}
+  void RemoveAddedCombinations(std::int64_t, std::int64_t) override {}
   void ShowRangeCount(std::int32_t) override {}
   void MarkPathsCompleted(bool) override {}
   void DrawNewTargetName() override {}

@@ -6,7 +6,8 @@
 
 namespace glitchmill {
 
-ByteFile::ByteFile(std::size_t cacheBudget) : cacheBudget_(std::max(cacheBudget, kBlockSize)) {}
+ByteFile::ByteFile(std::size_t cacheBudget, std::int64_t reach)
+    : cacheBudget_(cacheBudget), reachLimit_(reach) {}
 
 ByteFile::~ByteFile() { Release(); }
 
@@ -15,8 +16,12 @@ void ByteFile::OpenExisting(const std::string& path) {
   const native::FileHandle handle = native::OpenExistingForReadWrite(path);
   try {
     const std::int64_t size = native::FileSize(handle, path);
-    const auto blockCount = static_cast<std::size_t>((size + kBlockSize - 1) >> kBlockShift);
-    slotCount_ = std::min(blockCount, cacheBudget_ / kBlockSize);
+    const std::int64_t reach = std::min(size, reachLimit_);
+    const auto blockCount = static_cast<std::size_t>((reach + kBlockSize - 1) >> kBlockShift);
+    // Without a cache every block stays unloaded, and every access takes the slow path.
+    slotCount_ = cacheBudget_ == 0
+                     ? 0
+                     : std::min(blockCount, std::max<std::size_t>(1, cacheBudget_ / kBlockSize));
     slots_ = LargeBuffer(slotCount_ * kBlockSize);
     slotBlock_.assign(slotCount_, kNoBlock);
     blockData_.assign(blockCount, nullptr);
@@ -24,6 +29,8 @@ void ByteFile::OpenExisting(const std::string& path) {
     dirty_.assign(blockCount, 0);
     nextSlot_ = 0;
     size_ = size;
+    reach_ = reach;
+    lost_.clear();
   } catch (...) {
     native::CloseFile(handle);
     DropBlocks();
@@ -33,13 +40,31 @@ void ByteFile::OpenExisting(const std::string& path) {
   path_ = path;
 }
 
+void ByteFile::CheckDirect(std::int64_t position) const {
+  if (!IsOpen()) throw FileNotOpen();
+  if (position < 0) throw SeekToNegativePosition(path_);
+  if (position >= reach_) throw ReadBeyondEndOfFile(path_);
+}
+
 std::uint8_t ByteFile::ReadSlow(std::int64_t position) {
+  if (slotCount_ == 0) {
+    CheckDirect(position);
+    std::uint8_t byte = 0;
+    // Short only when the file shrank after it was opened.
+    if (native::ReadAt(handle_, &byte, 1, position, path_) != 1) throw ReadBeyondEndOfFile(path_);
+    return byte;
+  }
   const std::size_t block = LoadedBlockOf(position);
   return blockData_[block][position & static_cast<std::int64_t>(kBlockMask)];
 }
 
 void ByteFile::WriteSlow(std::int64_t position, std::uint8_t value) {
   if (IsOpen() && position >= size_) throw CannotWriteFile(path_, "Position beyond end of file");
+  if (slotCount_ == 0) {
+    CheckDirect(position);
+    native::WriteAt(handle_, &value, 1, position, path_);
+    return;
+  }
   const std::size_t block = LoadedBlockOf(position);
   blockData_[block][position & static_cast<std::int64_t>(kBlockMask)] = value;
   dirty_[block] = 1;
@@ -48,7 +73,7 @@ void ByteFile::WriteSlow(std::int64_t position, std::uint8_t value) {
 std::size_t ByteFile::LoadedBlockOf(std::int64_t position) {
   if (!IsOpen()) throw FileNotOpen();
   if (position < 0) throw SeekToNegativePosition(path_);
-  if (position >= size_) throw ReadBeyondEndOfFile(path_);
+  if (position >= reach_) throw ReadBeyondEndOfFile(path_);
   const auto block = static_cast<std::size_t>(position >> kBlockShift);
   if (blockData_[block] == nullptr) LoadBlock(block);
   // Short only when the file shrank after it was opened.
@@ -81,8 +106,41 @@ std::size_t ByteFile::LoadBlock(std::size_t block) {
 void ByteFile::WriteBackBlock(std::size_t block) {
   if (!dirty_[block]) return;
   const std::int64_t start = static_cast<std::int64_t>(block) << kBlockShift;
-  native::WriteAt(handle_, blockData_[block], validLength_[block], start, path_);
+  // Either way the block is written back at most once: a failed one is lost, and said so.
   dirty_[block] = 0;
+  try {
+    native::WriteAt(handle_, blockData_[block], validLength_[block], start, path_);
+  } catch (...) {
+    lost_.push_back({start, static_cast<std::int64_t>(validLength_[block])});
+    throw;
+  }
+}
+
+void ByteFile::Reserve(std::int64_t first, std::int64_t count) {
+  if (!IsOpen()) throw FileNotOpen();
+  first = std::max<std::int64_t>(first, 0);
+  count = std::min(count, size_ - first);
+  native::ReserveSpace(handle_, first, count, path_);
+}
+
+void ByteFile::ChangeRangeDirect(std::int64_t first, std::int64_t count,
+                                 const std::function<bool(std::uint8_t*, std::size_t)>& change) {
+  std::vector<std::uint8_t> piece;
+  std::int64_t position = first;
+  const std::int64_t end = first + count;
+  while (position < end) {
+    CheckDirect(position);
+    // Pieces end where blocks end, as with a cache.
+    const auto toBlockEnd =
+        static_cast<std::int64_t>(kBlockSize) - (position & static_cast<std::int64_t>(kBlockMask));
+    const auto wanted =
+        static_cast<std::size_t>(std::min({end - position, reach_ - position, toBlockEnd}));
+    piece.resize(wanted);
+    const std::size_t got = native::ReadAt(handle_, piece.data(), wanted, position, path_);
+    if (got == 0) throw ReadBeyondEndOfFile(path_);
+    if (change(piece.data(), got)) native::WriteAt(handle_, piece.data(), got, position, path_);
+    position += static_cast<std::int64_t>(got);
+  }
 }
 
 void ByteFile::WriteBackAll() {
@@ -109,6 +167,7 @@ void ByteFile::DropBlocks() noexcept {
   validLength_ = {};
   dirty_ = {};
   size_ = 0;
+  reach_ = 0;
 }
 
 void ByteFile::Close() {

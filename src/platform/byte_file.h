@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,24 +17,41 @@ namespace glitchmill {
 // Bytes live in blocks loaded on first touch into one large buffer, and are written back when
 // evicted and on Close, so a run of a billion iterations makes no system call in steady state
 // while every read still sees the previous write. A file that fits the cache budget is cached
-// whole; a larger one cycles its blocks through the budget, oldest first. A file that shrinks
-// underneath us shows up as a read beyond its end, never as a crash. Failures name the file
-// (kind "EInOutError").
+// whole; a larger one cycles its blocks through the budget, oldest first. A budget of 0 caches
+// nothing: each read and write goes to the file at once, which is cheapest when each block is
+// touched about once. A file that shrinks underneath us shows up as a read beyond its end, never
+// as a crash. Failures name the file (kind "EInOutError").
+//
+// Only the first `reach` bytes can be read and written; nothing is sized by the rest of the file,
+// so a huge sparse file costs no more than its reachable part.
 class ByteFile {
  public:
   static constexpr int kBlockShift = 16;
   static constexpr std::size_t kBlockSize = std::size_t{1} << kBlockShift;
   static constexpr std::size_t kDefaultCacheBudget = std::size_t{256} << 20;
+  static constexpr std::int64_t kDefaultReach = std::int64_t{1} << 31;
+
+  // Bytes whose changes never reached the file: their block's write-back failed.
+  struct LostBytes {
+    std::int64_t First = 0;
+    std::int64_t Count = 0;
+  };
 
   // `cacheBudget`: how many bytes of blocks stay loaded before the oldest is written back and
-  // reused; at least one block is always kept.
-  explicit ByteFile(std::size_t cacheBudget = kDefaultCacheBudget);
+  // reused; 0 for none.
+  explicit ByteFile(std::size_t cacheBudget = kDefaultCacheBudget,
+                    std::int64_t reach = kDefaultReach);
   ~ByteFile();
   ByteFile(const ByteFile&) = delete;
   ByteFile& operator=(const ByteFile&) = delete;
 
   // Opens for reading and writing; the file must exist. Releases a file opened before.
   void OpenExisting(const std::string& path);
+  // The same with another cache budget from now on.
+  void OpenExisting(const std::string& path, std::size_t cacheBudget) {
+    cacheBudget_ = cacheBudget;
+    OpenExisting(path);
+  }
   bool IsOpen() const noexcept { return handle_ != native::kNoFile; }
   const std::string& Path() const noexcept { return path_; }
   // Size in bytes, measured when the file was opened; 0 when closed.
@@ -54,6 +72,14 @@ class ByteFile {
   template <typename Change>
   void ChangeRange(std::int64_t first, std::int64_t count, Change&& change);
 
+  // Takes disk space now for the bytes first .. first + count - 1 (within the file), so that a
+  // full disk fails here rather than after bytes were changed.
+  void Reserve(std::int64_t first, std::int64_t count);
+
+  // Changes lost since the file was opened, in the order their write-backs failed; still there
+  // after Close or Release.
+  const std::vector<LostBytes>& Lost() const noexcept { return lost_; }
+
   // Writes back every changed byte and releases the file. "File not open" when it is not open;
   // a failed write-back still releases the file, then reports the failure.
   void Close();
@@ -67,6 +93,10 @@ class ByteFile {
 
   std::uint8_t ReadSlow(std::int64_t position);
   void WriteSlow(std::int64_t position, std::uint8_t value);
+  // Checks `position` like a read, for a file without a cache.
+  void CheckDirect(std::int64_t position) const;
+  void ChangeRangeDirect(std::int64_t first, std::int64_t count,
+                         const std::function<bool(std::uint8_t*, std::size_t)>& change);
   // Checks `position` like a read and returns its block, loaded.
   std::size_t LoadedBlockOf(std::int64_t position);
   std::size_t LoadBlock(std::size_t block);
@@ -75,9 +105,12 @@ class ByteFile {
   void DropBlocks() noexcept;
 
   std::size_t cacheBudget_;
+  std::int64_t reachLimit_;
   native::FileHandle handle_ = native::kNoFile;
   std::string path_;
   std::int64_t size_ = 0;
+  std::int64_t reach_ = 0;  // min(size_, reachLimit_): the bytes the fast paths serve
+  std::vector<LostBytes> lost_;
   LargeBuffer slots_;
   std::size_t slotCount_ = 0;
   std::size_t nextSlot_ = 0;                // the next slot to fill, in turn
@@ -90,7 +123,7 @@ class ByteFile {
 inline std::uint8_t ByteFile::ReadAt(std::int64_t position) {
   // One unsigned comparison rejects negative positions too.
   const auto offset = static_cast<std::uint64_t>(position);
-  if (offset < static_cast<std::uint64_t>(size_)) {
+  if (offset < static_cast<std::uint64_t>(reach_)) {
     const std::size_t block = static_cast<std::size_t>(offset >> kBlockShift);
     const std::size_t within = static_cast<std::size_t>(offset & kBlockMask);
     if (blockData_[block] && within < validLength_[block]) return blockData_[block][within];
@@ -100,7 +133,7 @@ inline std::uint8_t ByteFile::ReadAt(std::int64_t position) {
 
 inline void ByteFile::WriteAt(std::int64_t position, std::uint8_t value) {
   const auto offset = static_cast<std::uint64_t>(position);
-  if (offset < static_cast<std::uint64_t>(size_)) {
+  if (offset < static_cast<std::uint64_t>(reach_)) {
     const std::size_t block = static_cast<std::size_t>(offset >> kBlockShift);
     const std::size_t within = static_cast<std::size_t>(offset & kBlockMask);
     if (blockData_[block] && within < validLength_[block]) {
@@ -114,7 +147,7 @@ inline void ByteFile::WriteAt(std::int64_t position, std::uint8_t value) {
 
 inline void ByteFile::Prefetch(std::int64_t position) const noexcept {
   const auto offset = static_cast<std::uint64_t>(position);
-  if (offset >= static_cast<std::uint64_t>(size_)) return;
+  if (offset >= static_cast<std::uint64_t>(reach_)) return;
   const std::uint8_t* data = blockData_[static_cast<std::size_t>(offset >> kBlockShift)];
 #if defined(__GNUC__) || defined(__clang__)
   if (data != nullptr) __builtin_prefetch(data + (offset & kBlockMask), 1);
@@ -125,6 +158,10 @@ inline void ByteFile::Prefetch(std::int64_t position) const noexcept {
 
 template <typename Change>
 void ByteFile::ChangeRange(std::int64_t first, std::int64_t count, Change&& change) {
+  if (slotCount_ == 0 && IsOpen()) {
+    ChangeRangeDirect(first, count, change);
+    return;
+  }
   std::int64_t position = first;
   const std::int64_t end = first + count;
   while (position < end) {

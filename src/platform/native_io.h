@@ -27,6 +27,11 @@ std::size_t ReadAt(FileHandle file, std::uint8_t* buffer, std::size_t length, st
 void WriteAt(FileHandle file, const std::uint8_t* data, std::size_t length, std::int64_t offset,
              const std::string& path);
 void Append(FileHandle file, const char* data, std::size_t length, const std::string& path);
+// Takes disk space now for the bytes from `offset` on, within the file's size, so that writing
+// them later cannot fail for want of it (a hole of a sparse file gets its blocks). Where the
+// system offers no such call it does nothing.
+void ReserveSpace(FileHandle file, std::int64_t offset, std::int64_t length,
+                  const std::string& path);
 
 // Always releases the handle; false when the system reported a failure while doing so.
 bool CloseFile(FileHandle file) noexcept;

@@ -107,6 +107,17 @@ void CombinationTableModel::SelectOnly(std::span<const std::size_t> rows) {
   selection_.select(chosen, QItemSelectionModel::ClearAndSelect);
 }
 
+void CombinationTableModel::RemoveUnshown(const std::function<bool(const Combination&)>& doomed) {
+  std::vector<std::size_t> rows;
+  for (std::size_t row = shownRows_; row < list_.RowCount(); ++row) {
+    const CombinationValues values = list_.Values(row);
+    if (doomed({values.Old, values.New, static_cast<std::uint32_t>(values.Address)}))
+      rows.push_back(row);
+  }
+  // Rows the views never saw: nothing to announce.
+  list_.RemoveRows(rows);
+}
+
 void CombinationTableModel::RemoveSelected() {
   const std::vector<std::size_t> rows = SelectedRows();
   if (rows.empty()) return;

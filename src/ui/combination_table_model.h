@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QItemSelectionModel>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -46,6 +47,8 @@ class CombinationTableModel : public QAbstractTableModel {
   void SelectOnly(std::span<const std::size_t> rows);
   // Removes the selected rows; the others keep their order and none is selected.
   void RemoveSelected();
+  // Removes the rows appended in the update going on (not yet shown) for which `doomed` holds.
+  void RemoveUnshown(const std::function<bool(const Combination&)>& doomed);
 
  private:
   // Shows the rows appended since the views last saw the list.

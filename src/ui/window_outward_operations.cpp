@@ -28,6 +28,13 @@ void WindowOutwardOperations::AddCombination(const Combination& combination) {
   form_.Combos->Append(combination);
 }
 
+void WindowOutwardOperations::RemoveAddedCombinations(std::int64_t first, std::int64_t count) {
+  form_.Combos->RemoveUnshown([&](const Combination& row) {
+    const auto address = static_cast<std::int64_t>(row.Address);
+    return address >= first && address - first < count;
+  });
+}
+
 void WindowOutwardOperations::ShowRangeCount(std::int32_t count) {
   form_.SpinEdit1->setValue(count);
 }

@@ -18,6 +18,7 @@ class WindowOutwardOperations : public OutwardOperations {
   void EndListUpdate() override;
   void ClearCombinations() override;
   void AddCombination(const Combination& combination) override;
+  void RemoveAddedCombinations(std::int64_t first, std::int64_t count) override;
   void ShowRangeCount(std::int32_t count) override;
   void MarkPathsCompleted(bool includeTarget) override;
   void DrawNewTargetName() override;

@@ -1,9 +1,9 @@
-
 #include <filesystem>
 #include <functional>
 #include <optional>
 
 #include "common/failure.h"
+#include "engine/corruption_computations.h"
 #include "engine/corruption_run.h"
 #include "run_fixture.h"
 #include "support/system_reasons.h"
@@ -227,6 +227,30 @@ TEST_F(CorruptionRunFailureTest, BytesWrittenBeforeAFailureStayWrittenWithTheirR
   std::fill(expected.begin(), expected.begin() + 4, 0);
   EXPECT_EQ(Target(), expected);
   EXPECT_EQ(outward.rows.size(), 3u);
+}
+
+TEST_F(CorruptionRunFailureTest, AFailedReadLeavesTheGeneratorWhereOneVisitAtATimeWould) {
+  // Random addresses and values, so few visits that the file is read as the run goes. After the
+  // third row the target shrinks to nothing, so the fourth visit fails on its read.
+  settings.Count = 4;
+  settings.AddCombos = true;
+  outward.failAddCombination = [&](std::size_t rows) {
+    if (rows == 2) std::filesystem::resize_file(std::filesystem::u8path(target), 0);
+  };
+  EXPECT_EQ(Corrupt(), RunOutcome::Failed);
+  ASSERT_EQ(outward.rows.size(), 3u);
+
+  // One visit at a time: an address and a value for each of three visits, then the fourth's
+  // address; its value is never drawn, since its byte was never read.
+  RandomGenerator expected;
+  expected.Seed(20261216);
+  const AddressChooser chooser(settings, 255);
+  const NewValueComputer values(settings, state.RandomByteRange, state.ByteSequence);
+  for (int visit = 1; visit <= 4; ++visit) {
+    chooser.Choose(visit, expected);
+    if (visit < 4) values.Draw(expected);
+  }
+  EXPECT_EQ(state.Random.Below(1u << 30), expected.Below(1u << 30));
 }
 
 TEST_F(CorruptionRunFailureTest, AFailedClosingStepStillReleasesEveryFile) {

@@ -56,13 +56,12 @@ TEST_F(CorruptionRunFaultTest, ADiskFullWhileLoggingIsReportedWithTheLogsName) {
   settings.RangeStartText = "00000000";
   settings.RangeEndText = "000000FF";
   settings.ValueMode = ValueMode::WriteZeroes;
-  // Room for the copy, not for the log of 256 replacements, which fails as it is closed; the
-  // failure path's own attempt to close it then fails too.
+  // Room for the copy, not for the log of 256 replacements, which fails as it is closed. The log
+  // was open, so its failure is the one report: no second box about closing files.
   const std::string problem = testing::RunWithFullDiskAt(4096, [&] {
     return Verdict(*this, RunOutcome::Failed,
                    {"Exception caught. \nEInOutError: Cannot write to file \"" + target +
-                        ".log\". File too large",
-                    kClosing});
+                    ".log\". File too large"});
   });
   EXPECT_EQ(problem, "");
   // The bytes were changed all the same, and the log holds what fitted.

@@ -14,7 +14,18 @@ void RecordingOutwardOperations::ShowMainWindow() {
   hidden = false;
 }
 
-void RecordingOutwardOperations::BeginListUpdate() { calls.push_back("begin"); }
+void RecordingOutwardOperations::BeginListUpdate() {
+  calls.push_back("begin");
+  addedFrom = rows.size();
+}
+
+void RecordingOutwardOperations::RemoveAddedCombinations(std::int64_t first, std::int64_t count) {
+  calls.push_back("take back " + FormatHex(first, 8) + " " + FormatHex(count, 8));
+  std::erase_if(rows, [&, index = std::size_t{0}](const Combination& row) mutable {
+    const auto address = static_cast<std::int64_t>(row.Address);
+    return index++ >= addedFrom && address >= first && address - first < count;
+  });
+}
 
 void RecordingOutwardOperations::EndListUpdate() {
   calls.push_back("end");
@@ -24,6 +35,7 @@ void RecordingOutwardOperations::EndListUpdate() {
 void RecordingOutwardOperations::ClearCombinations() {
   calls.push_back("clear");
   rows.clear();
+  addedFrom = 0;
 }
 
 void RecordingOutwardOperations::AddCombination(const Combination& combination) {

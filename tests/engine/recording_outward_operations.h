@@ -19,6 +19,8 @@ class RecordingOutwardOperations : public OutwardOperations {
   void EndListUpdate() override;
   void ClearCombinations() override;
   void AddCombination(const Combination& combination) override;
+  // Recorded as "take back {first} {count}" (hexadecimal), and done like the window does it.
+  void RemoveAddedCombinations(std::int64_t first, std::int64_t count) override;
   void ShowRangeCount(std::int32_t count) override;
   void MarkPathsCompleted(bool includeTarget) override;
   void DrawNewTargetName() override;
@@ -28,6 +30,7 @@ class RecordingOutwardOperations : public OutwardOperations {
 
   std::vector<std::string> calls;
   std::vector<Combination> rows;
+  std::size_t addedFrom = 0;  // the first row of the run going on
   bool hidden = false;
   // When set, called at the start of the operation of the same name; may throw.
   std::function<void()> failEndListUpdate;

@@ -29,11 +29,12 @@ std::string MessageOf(const std::function<void()>& action) {
   return "(no failure)";
 }
 
-// Random reads and writes checked against a copy in memory, with caches from a single block
-// (every touch of another block evicts) to one that holds the whole file.
+// Random reads and writes checked against a copy in memory, with no cache, caches from a single
+// block (every touch of another block evicts) to one that holds the whole file.
 TEST(ByteFileTest, EveryReadSeesThePreviousWriteAndCloseKeepsAllWrites) {
   const std::size_t size = ByteFile::kBlockSize * 4 + 123;
-  for (std::size_t budget : {ByteFile::kBlockSize, ByteFile::kBlockSize * 2, size * 2}) {
+  for (std::size_t budget :
+       {std::size_t{0}, ByteFile::kBlockSize, ByteFile::kBlockSize * 2, size * 2}) {
     SCOPED_TRACE(budget);
     TemporaryFolder folder;
     const std::string path = folder.File("data.bin");
@@ -60,35 +61,54 @@ TEST(ByteFileTest, EveryReadSeesThePreviousWriteAndCloseKeepsAllWrites) {
 }
 
 TEST(ByteFileTest, ChangeRangeHandsOverContiguousPiecesAndKeepsWhatTheyChanged) {
+  for (const std::size_t budget : {ByteFile::kBlockSize, std::size_t{0}}) {
+    SCOPED_TRACE(budget);
+    TemporaryFolder folder;
+    const std::string path = folder.File("data.bin");
+    const std::size_t size = ByteFile::kBlockSize * 3;
+    WriteBytes(path, CountingBytes(size));
+    ByteFile file(budget);
+    file.OpenExisting(path);
+    std::vector<std::size_t> pieces;
+    file.ChangeRange(10, static_cast<std::int64_t>(ByteFile::kBlockSize * 2),
+                     [&](std::uint8_t* bytes, std::size_t length) {
+                       pieces.push_back(length);
+                       for (std::size_t i = 0; i < length; ++i) bytes[i] = 0xEE;
+                       return true;
+                     });
+    EXPECT_EQ(pieces,
+              (std::vector<std::size_t>{ByteFile::kBlockSize - 10, ByteFile::kBlockSize, 10}));
+    // A range running past the end changes what lies inside, then fails.
+    EXPECT_EQ(MessageOf([&] {
+                file.ChangeRange(static_cast<std::int64_t>(size) - 2, 5,
+                                 [](std::uint8_t* bytes, std::size_t length) {
+                                   for (std::size_t i = 0; i < length; ++i) bytes[i] = 0x11;
+                                   return true;
+                                 });
+              }),
+              "Read beyond end of file \"" + path + "\"");
+    file.Close();
+    auto expected = CountingBytes(size);
+    std::fill(expected.begin() + 10, expected.begin() + 10 + ByteFile::kBlockSize * 2, 0xEE);
+    expected[size - 2] = expected[size - 1] = 0x11;
+    EXPECT_EQ(ReadBytes(path), expected);
+  }
+}
+
+TEST(ByteFileTest, OnlyTheReachablePartIsServed) {
   TemporaryFolder folder;
   const std::string path = folder.File("data.bin");
-  const std::size_t size = ByteFile::kBlockSize * 3;
-  WriteBytes(path, CountingBytes(size));
-  ByteFile file(ByteFile::kBlockSize);
-  file.OpenExisting(path);
-  std::vector<std::size_t> pieces;
-  file.ChangeRange(10, static_cast<std::int64_t>(ByteFile::kBlockSize * 2),
-                   [&](std::uint8_t* bytes, std::size_t length) {
-                     pieces.push_back(length);
-                     for (std::size_t i = 0; i < length; ++i) bytes[i] = 0xEE;
-                     return true;
-                   });
-  EXPECT_EQ(pieces,
-            (std::vector<std::size_t>{ByteFile::kBlockSize - 10, ByteFile::kBlockSize, 10}));
-  // A range running past the end changes what lies inside, then fails.
-  EXPECT_EQ(MessageOf([&] {
-              file.ChangeRange(static_cast<std::int64_t>(size) - 2, 5,
-                               [](std::uint8_t* bytes, std::size_t length) {
-                                 for (std::size_t i = 0; i < length; ++i) bytes[i] = 0x11;
-                                 return true;
-                               });
-            }),
-            "Read beyond end of file \"" + path + "\"");
-  file.Close();
-  auto expected = CountingBytes(size);
-  std::fill(expected.begin() + 10, expected.begin() + 10 + ByteFile::kBlockSize * 2, 0xEE);
-  expected[size - 2] = expected[size - 1] = 0x11;
-  EXPECT_EQ(ReadBytes(path), expected);
+  WriteBytes(path, CountingBytes(ByteFile::kBlockSize * 2));
+  for (const std::size_t budget : {std::size_t{0}, ByteFile::kDefaultCacheBudget}) {
+    ByteFile file(budget, 1000);
+    file.OpenExisting(path);
+    EXPECT_EQ(file.Size(), static_cast<std::int64_t>(ByteFile::kBlockSize * 2));
+    file.WriteAt(999, 0x77);
+    EXPECT_EQ(file.ReadAt(999), 0x77);
+    EXPECT_EQ(MessageOf([&] { file.ReadAt(1000); }), "Read beyond end of file \"" + path + "\"");
+    file.Close();
+  }
+  EXPECT_EQ(ReadBytes(path)[999], 0x77);
 }
 
 TEST(ByteFileTest, PositionsOutsideTheFileFailWithTheirOwnMessages) {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -34,14 +35,22 @@ class Descriptor {
   int fd_;
 };
 
-// Copies the whole source; on failure returns the errno that stopped it.
-int CopyContents(int in, int out) {
+// Copies `length` bytes at `offset` of `in` to the same offset of `out`; on failure returns the
+// errno that stopped it.
+int CopyRange(int in, int out, off_t offset, off_t length) {
+  const off_t end = offset + length;
 #ifdef __linux__
   // In the kernel, without passing the bytes through this process.
-  for (;;) {
-    const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
-    if (copied == 0) return 0;
-    if (copied > 0) continue;
+  while (offset < end) {
+    off_t from = offset;
+    off_t to = offset;
+    const auto wanted = static_cast<std::size_t>(std::min<off_t>(end - offset, off_t{1} << 30));
+    const ssize_t copied = ::copy_file_range(in, &from, out, &to, wanted, 0);
+    if (copied > 0) {
+      offset += copied;
+      continue;
+    }
+    if (copied == 0) return 0;  // the source ended early: it shrank meanwhile
     if (errno == EINTR) continue;
     // Not supported between these files (another file system, an old kernel): copy by hand,
     // from wherever the kernel stopped.
@@ -50,15 +59,17 @@ int CopyContents(int in, int out) {
   }
 #endif
   const auto buffer = std::make_unique_for_overwrite<char[]>(kCopyChunk);
-  for (;;) {
-    const ssize_t got = ::read(in, buffer.get(), kCopyChunk);
+  while (offset < end) {
+    const auto wanted = static_cast<std::size_t>(std::min<off_t>(end - offset, kCopyChunk));
+    const ssize_t got = ::pread(in, buffer.get(), wanted, offset);
     if (got < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
     if (got == 0) return 0;
     for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::write(out, buffer.get() + done, static_cast<std::size_t>(got - done));
+      const ssize_t put =
+          ::pwrite(out, buffer.get() + done, static_cast<std::size_t>(got - done), offset + done);
       if (put < 0) {
         if (errno == EINTR) continue;
         return errno;
@@ -66,7 +77,30 @@ int CopyContents(int in, int out) {
       if (put == 0) return ENOSPC;
       done += put;
     }
+    offset += got;
   }
+  return 0;
+}
+
+// Copies the whole source, keeping its holes: only the parts that hold data are copied, and the
+// copy is then given the source's size, so a sparse file stays sparse (a 1 TiB file of holes
+// costs no disk). On failure returns the errno that stopped it.
+int CopyContents(int in, int out, off_t size) {
+  off_t position = 0;
+  while (position < size) {
+    off_t data = ::lseek(in, position, SEEK_DATA);
+    if (data < 0) {
+      if (errno == ENXIO) break;  // only a hole is left
+      // No way to find holes here: every byte is data.
+      data = position;
+    }
+    off_t hole = ::lseek(in, data, SEEK_HOLE);
+    if (hole < 0 || hole > size) hole = size;
+    if (hole <= data) hole = size;
+    if (const int error = CopyRange(in, out, data, hole - data); error != 0) return error;
+    position = hole;
+  }
+  return ::ftruncate(out, size) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -90,7 +124,7 @@ void CopyFileReplacing(const std::string& from, const std::string& to) {
 
   Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (out.get() < 0) fail(std::strerror(errno));
-  int error = CopyContents(in.get(), out.get());
+  int error = CopyContents(in.get(), out.get(), source.st_size);
   if (!out.Close() && error == 0) error = errno;
   if (error != 0) {
     // A partial copy must not pass for the whole file.

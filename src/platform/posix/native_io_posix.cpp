@@ -1,4 +1,7 @@
 #include <fcntl.h>
+#ifdef __linux__
+#include <linux/falloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +92,26 @@ void WriteAt(FileHandle file, const std::uint8_t* data, std::size_t length, std:
     if (put == 0) throw CannotWriteFile(path, std::strerror(ENOSPC));
     done += static_cast<std::size_t>(put);
   }
+}
+
+void ReserveSpace(FileHandle file, std::int64_t offset, std::int64_t length,
+                  const std::string& path) {
+#ifdef __linux__
+  if (length <= 0) return;
+  // Not posix_fallocate: where the file system lacks the call, its emulation writes bytes.
+  if (::fallocate(Fd(file), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
+                  static_cast<off_t>(length)) == 0) {
+    return;
+  }
+  // A file system without the call reserves nothing; writing then reports for itself.
+  if (errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL)
+    throw CannotWriteFile(path, Reason());
+#else
+  (void)file;
+  (void)offset;
+  (void)length;
+  (void)path;
+#endif
 }
 
 void Append(FileHandle file, const char* data, std::size_t length, const std::string& path) {

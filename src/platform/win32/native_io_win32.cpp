@@ -86,6 +86,10 @@ void WriteAt(FileHandle file, const std::uint8_t* data, std::size_t length, std:
   }
 }
 
+void ReserveSpace(FileHandle, std::int64_t, std::int64_t, const std::string&) {
+  // A copy made by CopyFileW is fully allocated already: nothing to take.
+}
+
 void Append(FileHandle file, const char* data, std::size_t length, const std::string& path) {
   std::size_t done = 0;
   while (done < length) {
