@@ -3,12 +3,14 @@
 // not be.
 
 #include <filesystem>
+#include <map>
 
 #include "engine/corruption_run.h"
 #include "platform/path_text.h"
 #include "run_fixture.h"
 #include "support/file_size.h"
 #include "support/full_disk.h"
+#include "support/small_file_system.h"
 #include "support/system_reasons.h"
 #include "support/unprivileged_child.h"
 
@@ -67,6 +69,65 @@ TEST_F(CorruptionRunFaultTest, ADiskFullWhileLoggingIsReportedWithTheLogsName) {
   // The bytes were changed all the same, and the log holds what fitted.
   EXPECT_EQ(Target(), std::vector<std::uint8_t>(256, 0));
   EXPECT_EQ(std::filesystem::file_size(target + ".log"), 4096u);
+}
+
+// A sparse source of 16 MiB on a file system of 1 MiB: its copy keeps the holes and fits; the
+// run's bytes then need disk blocks that are not there.
+class FullFileSystemTest : public CorruptionRunFaultTest {
+ protected:
+  void SetUp() override {
+    if (disk.Path().empty()) GTEST_SKIP() << disk.WhyNot();
+    state.SourcePath = disk.Path() + "/sparse.bin";
+    state.TargetPath = disk.Path() + "/0A1B2C3D.bin";
+    testing::WriteBytes(state.SourcePath, {});
+    std::filesystem::resize_file(std::filesystem::path(state.SourcePath), kSize);
+    settings.AddCombos = true;
+  }
+  void TearDown() override {
+    if (!disk.Path().empty()) CorruptionRunFaultTest::TearDown();
+  }
+
+  std::string NoSpace() const {
+    return "Exception caught. \nEInOutError: Cannot write to file \"" + state.TargetPath +
+           "\". No space left on device";
+  }
+
+  static constexpr std::uintmax_t kSize = std::uintmax_t{16} << 20;
+  testing::SmallFileSystem disk{std::uint64_t{1} << 20};
+};
+
+TEST_F(FullFileSystemTest, RowsWhoseBytesNeverReachedTheFileLeaveTheList) {
+  // Enough random visits that every block is kept in memory and written back at the end, where
+  // the disk fills after a few of them.
+  settings.Count = 4000;
+  EXPECT_EQ(Corrupt(), RunOutcome::Failed);
+  EXPECT_EQ(outward.Messages(), std::vector<std::string>{NoSpace()}) << "one report, no second box";
+  ASSERT_FALSE(outward.rows.empty());
+  EXPECT_LT(outward.rows.size(), 4000u);
+  // Every row kept is in the file: the last row at each address holds its byte.
+  const std::vector<std::uint8_t> written = testing::ReadBytes(state.TargetPath);
+  std::map<std::uint32_t, std::uint8_t> last;
+  for (const Combination& row : outward.rows) last[row.Address] = row.New;
+  for (const auto& [address, value] : last) ASSERT_EQ(written[address], value) << address;
+  EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(state.SourcePath)), kSize);
+}
+
+TEST_F(FullFileSystemTest, AConfinedRunOnAFullDiskFailsBeforeItsFirstByte) {
+  // Something else took the disk; the range's blocks cannot be had.
+  testing::WriteBytes(disk.Path() + "/filler.bin", std::vector<std::uint8_t>(1 << 20, 1));
+  for (const AddressMode mode : {AddressMode::SingleAddress, AddressMode::AllInRange}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    outward = {};
+    settings.AddressMode = mode;
+    settings.SingleAddressText = "00012345";
+    settings.RangeStartText = "00100000";
+    settings.RangeEndText = "0010FFFF";
+    state.LastOldValue = 0x99;
+    EXPECT_EQ(Corrupt(), RunOutcome::Failed);
+    EXPECT_EQ(outward.Messages(), std::vector<std::string>{NoSpace()});
+    EXPECT_EQ(state.LastOldValue, 0x99) << "no byte was visited";
+    EXPECT_TRUE(outward.rows.empty());
+  }
 }
 
 TEST_F(CorruptionRunFaultTest, AFolderWithoutWriteAccessGetsNoTarget) {
