@@ -30,7 +30,10 @@ std::optional<int> CliCommandLine::Parse(int argc, const char* const* argv, std:
 
 int CliCommandLine::Run(std::ostream& out, std::ostream& messages) {
   try {
-    if (CorruptGiven()) return RunCorruptCommand(corrupt_, out, messages);
+    if (CorruptGiven()) {
+      return RunCorruptCommand(corrupt_, out, messages, StandardErrorIsTerminal(),
+                               &CancelOnInterrupt());
+    }
     if (narrowCommand_->parsed()) {
       return RunNarrowCommand(narrow_, out, messages, StandardErrorIsTerminal(),
                               &CancelOnInterrupt());

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <ostream>
+
+#include "common/cancel_flag.h"
 
 #include "engine/outward_operations.h"
 
@@ -9,9 +12,14 @@ namespace glitchmill {
 
 // The run's front end on a console: every box text goes to `messages`, one after the other; the
 // combinations are kept in a deque (8 bytes a row, no reallocation peaks) for writing out later.
+// A run that takes longer than a second shows its progress on one line of `messages` when
+// `showProgress` (a terminal), cleared when it ends; `cancel` (Ctrl+C) stops it.
 class ConsoleOutwardOperations : public OutwardOperations {
  public:
-  explicit ConsoleOutwardOperations(std::ostream& messages) : messages_(messages) {}
+  explicit ConsoleOutwardOperations(std::ostream& messages, bool showProgress = false,
+                                    const CancelFlag* cancel = nullptr)
+      : messages_(messages), showProgress_(showProgress), cancel_(cancel) {}
+  ~ConsoleOutwardOperations() override { ClearProgress(); }
 
   void HideMainWindow() override {}
   bool IsMainWindowHidden() const override { return false; }
@@ -28,11 +36,22 @@ class ConsoleOutwardOperations : public OutwardOperations {
   void MarkPathsCompleted(bool) override {}
   void DrawNewTargetName() override {}
   void ShowMessage(const std::string& text) override;
+  void ShowProgress(std::int64_t done, std::int64_t count) override;
+  bool CancelRequested() const override { return cancel_ != nullptr && cancel_->Raised(); }
+  // Takes the progress line away, so that what follows starts on a clean line.
+  void ClearProgress();
 
   const std::deque<Combination>& Rows() const { return rows_; }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
   std::ostream& messages_;
+  bool showProgress_;
+  const CancelFlag* cancel_;
+  Clock::time_point started_ = Clock::now();
+  Clock::time_point shown_{};
+  bool progressShown_ = false;
   std::deque<Combination> rows_;
   std::size_t addedFrom_ = 0;  // the first row of the run going on
 };

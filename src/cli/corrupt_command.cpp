@@ -8,7 +8,8 @@
 
 namespace glitchmill {
 
-int RunCorruptCommand(const CorruptRequest& request, std::ostream& out, std::ostream& messages) {
+int RunCorruptCommand(const CorruptRequest& request, std::ostream& out, std::ostream& messages,
+                      bool showProgress, const CancelFlag* cancel) {
   SessionState state = StartSession(request.Session);
   state.RandomByteRange = request.RandomByteRange;
   state.ByteSequence = request.ByteSequence;
@@ -19,15 +20,18 @@ int RunCorruptCommand(const CorruptRequest& request, std::ostream& out, std::ost
   // Rows are only worth their memory when they will be written out.
   settings.AddCombos = request.CombosPath.has_value();
 
-  ConsoleOutwardOperations console(messages);
+  ConsoleOutwardOperations console(messages, showProgress, cancel);
   int status = CorruptionRun(settings, state, console) == RunOutcome::Completed ? kExitCompleted
                                                                                 : kExitFailed;
+  console.ClearProgress();
+  // Stopped by Ctrl+C: what was written stays and the rows so far are still written out.
+  if (status == kExitFailed && cancel != nullptr && cancel->Raised()) status = kExitInterrupted;
   if (request.CombosPath) {
     try {
       WriteCombinationFile(*request.CombosPath, console.Rows());
     } catch (const Failure& failure) {
       console.ShowMessage(ErrorReport(failure));
-      status = kExitFailed;
+      if (status == kExitCompleted) status = kExitFailed;
     }
   }
   out << state.TargetPath << '\n';

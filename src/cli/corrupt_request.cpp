@@ -107,8 +107,10 @@ CLI::App& AddCorruptCommand(CLI::App& app, CorruptRequest& request) {
       "  glitchmill-cli corrupt song.mp3 --address all:00000200-000003FF --value inc:01\n"
       "  glitchmill-cli corrupt game.rom --search range:00-1F --value zero --log --combos run.cmb\n"
       "\n"
-      "Prints the target's path. Messages go to standard error. Exit status: 0 for a completed\n"
-      "run, 1 for a failed one, 2 for a usage error.");
+      "Prints the target's path. Messages go to standard error, and on a terminal the progress\n"
+      "of a run longer than a second. Exit status: 0 for a completed run, 1 for a failed one, 2\n"
+      "for a usage error, 130 when interrupted (Ctrl+C: what was written stays, the log and\n"
+      "--combos get what was done so far).");
 
   command.add_option("SOURCE", request.Session.SourcePath, "The file to corrupt a copy of.")
       ->required()

@@ -10,6 +10,9 @@ namespace glitchmill {
 inline constexpr std::string_view kConvertErrorKind = "EConvertError";
 inline constexpr std::string_view kInOutErrorKind = "EInOutError";
 inline constexpr std::string_view kGeneralFailureKind = "Exception";
+// Work the user stopped (Cancel, Ctrl+C): "Operation aborted".
+inline constexpr std::string_view kAbortKind = "EAbort";
+inline constexpr char kOperationAborted[] = "Operation aborted";
 
 // Every failure the tool reports to its user: a kind name and a message. Lower layers throw it;
 // the front ends show it with ErrorReport.

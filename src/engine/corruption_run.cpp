@@ -36,6 +36,9 @@ GLITCHMILL_ALWAYS_INLINE auto AsStepOf(const Part& part, Step step) {
   }
 }
 
+// How often a run looks up from its work: every 65,536 iterations.
+constexpr std::int64_t kCheckpointMask = (std::int64_t{1} << 16) - 1;
+
 class Run {
  public:
   Run(const CorruptionSettings& settings, SessionState& state, OutwardOperations& outward)
@@ -131,13 +134,25 @@ class Run {
             RewriteRange(chooser.Choose(2, state_.Random), values, search)) {
           return;
         }
-        for (std::int64_t i = 2; i <= count_; ++i) Visit(Choose(chooser, i), values, search);
+        for (std::int64_t i = 2; i <= count_; ++i) {
+          if ((i & kCheckpointMask) == 0) Checkpoint(i - 1);
+          Visit(Choose(chooser, i), values, search);
+        }
         return;
       case AddressMode::SingleAddress:
         ReserveConfinedSpan(chooser);
         break;
     }
-    for (std::int64_t i = 1; i <= count_; ++i) Visit(Choose(chooser, i), values, search);
+    for (std::int64_t i = 1; i <= count_; ++i) {
+      if ((i & kCheckpointMask) == 0) Checkpoint(i - 1);
+      Visit(Choose(chooser, i), values, search);
+    }
+  }
+
+  // Between iterations: the front end hears how far the run has come, and may stop it.
+  void Checkpoint(std::int64_t done) {
+    if (outward_.CancelRequested()) throw Failure(kAbortKind, kOperationAborted);
+    outward_.ShowProgress(done, count_);
   }
 
   std::int64_t Choose(const AddressChooser& chooser, std::int64_t iteration) {
@@ -192,6 +207,7 @@ class Run {
     const bool drawsValues = values.DrawsRandomly();
     RandomGenerator& random = state_.Random;
     for (std::int64_t first = 1; first <= count_; first += kAhead) {
+      if (((first - 1) & kCheckpointMask) == 0 && first > 1) Checkpoint(first - 1);
       const int batch = static_cast<int>(std::min(kAhead, count_ - first + 1));
       const RandomGenerator beforeBatch = random;
       for (int j = 0; j < batch; ++j) {
@@ -228,7 +244,10 @@ class Run {
     if (!affine || !window) return false;
     std::uint8_t lastOld = state_.LastOldValue;
     try {
+      std::int64_t done = 1;
       target_.ChangeRange(second, count_ - 1, [&](std::uint8_t* bytes, std::size_t length) {
+        Checkpoint(done);
+        done += static_cast<std::int64_t>(length);
         lastOld = bytes[length - 1];
         return !window->Empty && RewriteBytes(bytes, length, *affine, *window);
       });

@@ -38,6 +38,13 @@ class OutwardOperations {
 
   // An information box with one OK button; returns when the user closed it.
   virtual void ShowMessage(const std::string& text) = 0;
+
+  // Every so many iterations (about 65,536) and every block of a pass in order: how far the run
+  // has come, which a front end may show.
+  virtual void ShowProgress(std::int64_t /*done*/, std::int64_t /*count*/) {}
+  // Asked as often: true ends the run through its failure path with "EAbort: Operation
+  // aborted"; what was written stays.
+  virtual bool CancelRequested() const { return false; }
 };
 
 }  // namespace glitchmill

@@ -118,5 +118,29 @@ TEST_F(CorruptCommandTest, HelpDocumentsEveryOptionWithAnExample) {
   }
 }
 
+TEST_F(CorruptCommandTest, CtrlCEndsALongRunThroughItsFailurePath) {
+  // The largest count with a log and rows: far longer than the moment it is given.
+  std::vector<std::string> arguments{"corrupt", source,  "--count", "999999999", "--target",
+                                     "t.mp3",   "--log", "--combos", "run.cmb", "--seed", "3"};
+  const testing::ChildResult result = testing::RunProgram(
+      GLITCHMILL_CLI_PATH, arguments, folder.Path().string(), std::chrono::milliseconds(700));
+#ifdef _WIN32
+  if (!result.interruptDelivered) {
+    GTEST_SKIP() << "this system did not deliver Ctrl+Break to the command (Wine's test runner "
+                    "gives it no console to share)";
+  }
+#endif
+  ASSERT_TRUE(result.interruptDelivered);
+  EXPECT_EQ(result.exitStatus, 130) << result.err;
+  EXPECT_EQ(result.err, "Exception caught. \nEAbort: Operation aborted\n");
+  EXPECT_EQ(result.out, "t.mp3\n");
+  // The log ends with the failure; the rows so far were written out, whole.
+  const std::string log = testing::ReadText(folder.File("t.mp3.log"));
+  EXPECT_TRUE(log.ends_with("\r\nException caught. \nEAbort: Operation aborted")) << log.substr(log.size() - 80);
+  const auto rows = std::filesystem::file_size(std::filesystem::u8path(folder.File("run.cmb")));
+  EXPECT_GT(rows, 0u);
+  EXPECT_EQ(rows % 8, 0u);
+}
+
 }  // namespace
 }  // namespace glitchmill
