@@ -1,8 +1,11 @@
-// Times whole glitchmill-cli processes on a 64 MiB file against the naive reference and cp,
-// alternating the workloads run by run, and prints medians, rates, peak memory and ratios.
+// Times whole glitchmill-cli processes on a 64 MiB and a 1 GiB file against the naive reference,
+// cp and, when given, the careful reference, alternating the workloads run by run, and prints
+// medians, rates, peak memory and ratios.
 //
-//   glitchmill-bench FOLDER [RUNS]
+//   glitchmill-bench FOLDER [RUNS [CAREFUL_REFERENCE]]
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,9 +21,12 @@
 #include <string>
 #include <vector>
 
+extern char** environ;
+
 namespace {
 
 constexpr std::size_t kFileSize = std::size_t{64} << 20;
+constexpr std::size_t kLargeFileSize = std::size_t{1} << 30;
 
 struct Sample {
   double seconds = 0;
@@ -34,16 +40,41 @@ struct Workload {
   std::vector<Sample> samples;
 };
 
+// One of the workloads measured against the careful reference (or cp), with its goal.
+struct Comparison {
+  std::string name;       // ours
+  std::string reference;  // the workload it is measured against
+  double mostRatio;       // ours / reference at most
+  double mostPeakMiB;     // 0: no goal for memory
+};
+
+void WriteRandomFile(const std::string& path, std::size_t size, std::uint64_t seed) {
+  std::ofstream file(path, std::ios::binary);
+  // A small buffer: every child started later counts this process's peak memory as its own
+  // until it execs.
+  std::vector<char> bytes(std::size_t{1} << 20);
+  std::mt19937_64 random(seed);
+  for (std::size_t done = 0; done < size; done += bytes.size()) {
+    for (auto& byte : bytes) byte = static_cast<char>(random());
+    file.write(bytes.data(), static_cast<std::streamsize>(std::min(bytes.size(), size - done)));
+  }
+}
+
 Sample RunOnce(const std::vector<std::string>& command) {
   std::vector<char*> argv;
   for (const auto& part : command) argv.push_back(const_cast<char*>(part.c_str()));
   argv.push_back(nullptr);
+  // posix_spawn, not fork: a forked child would count the pages it copies from this process.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   const auto start = std::chrono::steady_clock::now();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    std::freopen("/dev/null", "w", stdout);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
+  pid_t child = 0;
+  const int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    std::fprintf(stderr, "cannot start: %s\n", command.front().c_str());
+    std::exit(1);
   }
   int status = 0;
   rusage usage{};
@@ -69,25 +100,33 @@ double Median(const std::vector<Sample>& samples, Field field) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s FOLDER [RUNS]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FOLDER [RUNS [CAREFUL_REFERENCE]]\n", argv[0]);
     return 2;
   }
   const std::filesystem::path folder = argv[1];
   const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+  const std::string careful = argc > 3 ? argv[3] : "";
   const std::string source = (folder / "source.bin").string();
+  const std::string large = (folder / "large.bin").string();
+  const std::string sparse = (folder / "sparse.bin").string();
   const std::string target = (folder / "target.bin").string();
   const std::string combos = (folder / "run.cmb").string();
-  {
-    std::vector<char> bytes(kFileSize);
-    std::mt19937_64 random(20261216);
-    for (auto& byte : bytes) byte = static_cast<char>(random());
-    std::ofstream(source, std::ios::binary).write(bytes.data(), bytes.size());
-  }
+  const std::string log = (folder / "reference.log").string();
+  WriteRandomFile(source, kFileSize, 20261216);
+  WriteRandomFile(large, kLargeFileSize, 42);
+  // 4 GiB of holes: only its first 2 GiB can be reached.
+  std::ofstream(sparse, std::ios::binary).close();
+  std::filesystem::resize_file(sparse, std::uintmax_t{4} << 30);
 
   const std::string cli = GLITCHMILL_CLI_PATH;
-  const std::vector<std::string> base = {cli, "corrupt", source, "--target", target, "--seed", "1"};
-  auto with = [&](std::vector<std::string> extra) {
-    std::vector<std::string> command = base;
+  auto corrupt = [&](const std::string& input, std::vector<std::string> extra) {
+    std::vector<std::string> command = {cli, "corrupt", input, "--target", target, "--seed", "1"};
+    command.insert(command.end(), extra.begin(), extra.end());
+    return command;
+  };
+  auto with = [&](std::vector<std::string> extra) { return corrupt(source, std::move(extra)); };
+  auto fast = [&](const std::string& input, std::vector<std::string> extra) {
+    std::vector<std::string> command = {careful, "--src", input, "--dst", target};
     command.insert(command.end(), extra.begin(), extra.end());
     return command;
   };
@@ -100,10 +139,39 @@ int main(int argc, char** argv) {
       {"W3 1M log+combos", with({"--count", "1000000", "--log", "--combos", combos}), 1e6, {}},
       {"W3 without combos", with({"--count", "1000000", "--log"}), 1e6, {}},
       {"W4 random 999999999", with({"--count", "999999999"}), 999999999, {}},
+      {"W5 random 671089", with({"--count", "671089"}), 671089, {}},
+      {"W6 1 GiB random 10M", corrupt(large, {"--count", "10000000"}), 1e7, {}},
+      {"W7 1 GiB random 1000", corrupt(large, {"--count", "1000"}), 1000, {}},
+      {"sparse 4 GiB 1000", corrupt(sparse, {"--count", "1000"}), 1000, {}},
       {"reference 10M", {GLITCHMILL_REFERENCE_PATH, source, target, "10000000", "1"}, 1e7, {}},
       {"reference 1M", {GLITCHMILL_REFERENCE_PATH, source, target, "1000000", "1"}, 1e6, {}},
       {"cp 64 MiB", {"/bin/cp", source, target}, double(kFileSize), {}},
+      {"cp 1 GiB", {"/bin/cp", large, target}, double(kLargeFileSize), {}},
   };
+  std::vector<Comparison> comparisons = {
+      {"W7 1 GiB random 1000", "cp 1 GiB", 1.2, 0},
+      {"sparse 4 GiB 1000", "", 0, 64},
+  };
+  if (!careful.empty()) {
+    // The careful reference, side by side with each workload of ours.
+    workloads.push_back({"careful W1", fast(source, {"--count", "10000000", "--seed", "1"}), 1e7, {}});
+    workloads.push_back({"careful W2",
+                         fast(source, {"--count", "67108864", "--mode", "range-all", "--op", "inc:1"}),
+                         double(kFileSize),
+                         {}});
+    workloads.push_back(
+        {"careful W3", fast(source, {"--count", "1000000", "--seed", "1", "--rows", "--log", log}), 1e6, {}});
+    workloads.push_back({"careful W4", fast(source, {"--count", "999999999", "--seed", "1"}), 999999999, {}});
+    workloads.push_back({"careful W5", fast(source, {"--count", "671089", "--seed", "1"}), 671089, {}});
+    workloads.push_back({"careful W6", fast(large, {"--count", "10000000", "--seed", "1"}), 1e7, {}});
+    comparisons.insert(comparisons.begin(),
+                       {{"W1 random 10M", "careful W1", 1.3, 0},
+                        {"W2 all 64 MiB inc", "careful W2", 1.3, 16},
+                        {"W3 1M log+combos", "careful W3", 1.3, 0},
+                        {"W4 random 999999999", "careful W4", 1.3, 0},
+                        {"W5 random 671089", "careful W5", 1.3, 0},
+                        {"W6 1 GiB random 10M", "careful W6", 1.5, 0}});
+  }
   for (int run = 0; run < runs; ++run) {
     for (auto& workload : workloads) workload.samples.push_back(RunOnce(workload.command));
     std::fprintf(stderr, "run %d of %d done\n", run + 1, runs);
@@ -135,5 +203,19 @@ int main(int argc, char** argv) {
   std::printf("worst peak memory:              %.1f MiB (target <= %.0f MiB)\n", worstPeak,
               memoryLimitMiB);
   std::printf("memory per collected combination: %.1f bytes (target <= 16)\n", comboBytes);
+
+  std::printf("\n| workload | Glitchmill | against | ratio | goal | peak MiB |\n|---|---|---|---|---|---|\n");
+  for (const Comparison& c : comparisons) {
+    const double ours = median[c.name];
+    const std::string against =
+        c.reference.empty() ? "-" : c.reference + std::string(" ") + std::to_string(median[c.reference]).substr(0, 5) + " s";
+    const std::string ratio =
+        c.reference.empty() ? "-" : std::to_string(ours / median[c.reference]).substr(0, 4);
+    std::string goal;
+    if (c.mostRatio > 0) goal = "<= " + std::to_string(c.mostRatio).substr(0, 3) + "x";
+    if (c.mostPeakMiB > 0) goal += (goal.empty() ? "" : ", ") + std::string("<= ") + std::to_string(int(c.mostPeakMiB)) + " MiB";
+    std::printf("| %s | %.3f s | %s | %s | %s | %.1f |\n", c.name.c_str(), ours, against.c_str(),
+                ratio.c_str(), goal.c_str(), peak[c.name] / 1024.0);
+  }
   return 0;
 }
