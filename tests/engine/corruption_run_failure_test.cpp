@@ -230,6 +230,9 @@ TEST_F(CorruptionRunFailureTest, BytesWrittenBeforeAFailureStayWrittenWithTheirR
 }
 
 TEST_F(CorruptionRunFailureTest, AFailedReadLeavesTheGeneratorWhereOneVisitAtATimeWould) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows does not let another handle shrink a file the run holds open";
+#endif
   // Random addresses and values, so few visits that the file is read as the run goes. After the
   // third row the target shrinks to nothing, so the fourth visit fails on its read.
   settings.Count = 4;
