@@ -31,13 +31,33 @@ void ByteFile::OpenExisting(const std::string& path) {
     size_ = size;
     reach_ = reach;
     lost_.clear();
+    handle_ = handle;
+    path_ = path;
+    if (slotCount_ != 0 && slotCount_ == blockCount) LoadAllBlocks();
   } catch (...) {
     native::CloseFile(handle);
+    handle_ = native::kNoFile;
     DropBlocks();
     throw;
   }
-  handle_ = handle;
-  path_ = path;
+}
+
+void ByteFile::LoadAllBlocks() {
+  const std::size_t got =
+      native::ReadAt(handle_, slots_.data(), static_cast<std::size_t>(reach_), 0, path_);
+  for (std::size_t block = 0; block < slotCount_; ++block) {
+    const std::size_t start = block * kBlockSize;
+    slotBlock_[block] = block;
+    blockData_[block] = slots_.data() + start;
+    // Short only when the file shrank after it was measured.
+    validLength_[block] =
+        static_cast<std::uint32_t>(got > start ? std::min(kBlockSize, got - start) : 0);
+  }
+  nextSlot_ = 0;
+  if (got == static_cast<std::size_t>(reach_)) {
+    flat_ = slots_.data();
+    flatSize_ = static_cast<std::uint64_t>(reach_);
+  }
 }
 
 void ByteFile::CheckDirect(std::int64_t position) const {
@@ -168,6 +188,8 @@ void ByteFile::DropBlocks() noexcept {
   dirty_ = {};
   size_ = 0;
   reach_ = 0;
+  flat_ = nullptr;
+  flatSize_ = 0;
 }
 
 void ByteFile::Close() {

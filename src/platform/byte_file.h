@@ -103,6 +103,8 @@ class ByteFile {
   void WriteBackBlock(std::size_t block);
   void WriteBackAll();
   void DropBlocks() noexcept;
+  // Reads every reachable block in order into the buffer; flat_ when all of them came whole.
+  void LoadAllBlocks();
 
   std::size_t cacheBudget_;
   std::int64_t reachLimit_;
@@ -118,11 +120,16 @@ class ByteFile {
   std::vector<std::uint8_t*> blockData_;    // each block's bytes, or null when not loaded
   std::vector<std::uint32_t> validLength_;  // bytes actually read into each block
   std::vector<std::uint8_t> dirty_;
+  // When the budget holds every reachable block, they are read at once, in order, into one
+  // buffer: a byte's address is then its position, with no block to look up.
+  std::uint8_t* flat_ = nullptr;
+  std::uint64_t flatSize_ = 0;  // 0 unless flat_
 };
 
 inline std::uint8_t ByteFile::ReadAt(std::int64_t position) {
   // One unsigned comparison rejects negative positions too.
   const auto offset = static_cast<std::uint64_t>(position);
+  if (offset < flatSize_) return flat_[offset];
   if (offset < static_cast<std::uint64_t>(reach_)) {
     const std::size_t block = static_cast<std::size_t>(offset >> kBlockShift);
     const std::size_t within = static_cast<std::size_t>(offset & kBlockMask);
@@ -133,6 +140,11 @@ inline std::uint8_t ByteFile::ReadAt(std::int64_t position) {
 
 inline void ByteFile::WriteAt(std::int64_t position, std::uint8_t value) {
   const auto offset = static_cast<std::uint64_t>(position);
+  if (offset < flatSize_) {
+    flat_[offset] = value;
+    dirty_[static_cast<std::size_t>(offset >> kBlockShift)] = 1;
+    return;
+  }
   if (offset < static_cast<std::uint64_t>(reach_)) {
     const std::size_t block = static_cast<std::size_t>(offset >> kBlockShift);
     const std::size_t within = static_cast<std::size_t>(offset & kBlockMask);
@@ -147,6 +159,12 @@ inline void ByteFile::WriteAt(std::int64_t position, std::uint8_t value) {
 
 inline void ByteFile::Prefetch(std::int64_t position) const noexcept {
   const auto offset = static_cast<std::uint64_t>(position);
+#if defined(__GNUC__) || defined(__clang__)
+  if (offset < flatSize_) {
+    __builtin_prefetch(flat_ + offset, 1);
+    return;
+  }
+#endif
   if (offset >= static_cast<std::uint64_t>(reach_)) return;
   const std::uint8_t* data = blockData_[static_cast<std::size_t>(offset >> kBlockShift)];
 #if defined(__GNUC__) || defined(__clang__)
