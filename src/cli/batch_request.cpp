@@ -16,14 +16,7 @@ void AddBatchCommand(CLI::App& app, BatchRequest& request, const char* name,
                  "the other rows write into the target as it stands, silently. Prints the\n"
                  "target's path. Exit status: 0 when the batch ran, 1 when the combination file\n"
                  "or a row could not be read, 2 for a usage error.");
-  command.add_option("FILE", request.CombosPath, "The combination file. Example: run.cmb")
-      ->required()
-      ->check(CLI::ExistingFile);
-  command
-      .add_option("--source", request.Session.SourcePath,
-                  "The original file. Example: --source song.mp3")
-      ->required()
-      ->type_name("PATH");
+  AddCombosAndSource(command, request.CombosPath, request.Session);
   const SessionOptionHelp help{
       .Target =
           "The file written (a copy of SOURCE); by default a name derived beside SOURCE. "

@@ -22,14 +22,7 @@ CLI::App& AddNarrowCommand(CLI::App& app, NarrowRequest& request) {
       "standard error. Exit status: 0 when the search ended, 1 when all the rows do not give the\n"
       "outcome, no rows also give it, or a run could not be made; 2 for a usage error; 130 when\n"
       "interrupted (Ctrl+C), after printing the rows found so far.");
-  command.add_option("FILE", request.CombosPath, "The combination file. Example: run.cmb")
-      ->required()
-      ->check(CLI::ExistingFile);
-  command
-      .add_option("--source", request.Session.SourcePath,
-                  "The original file. Example: --source song.mp3")
-      ->required()
-      ->type_name("PATH");
+  AddCombosAndSource(command, request.CombosPath, request.Session);
   command
       .add_option("--program", request.Program,
                   "The test program, started directly (no shell). Example: --program /usr/bin/player")

@@ -18,6 +18,16 @@ void AddSeedOption(CLI::App& command, SessionRequest& request, const SessionOpti
   command.add_option("--seed", request.Seed, help.Seed)->type_name("N");
 }
 
+void AddCombosAndSource(CLI::App& command, std::string& combosPath, SessionRequest& request) {
+  command.add_option("FILE", combosPath, "The combination file. Example: run.cmb")
+      ->required()
+      ->check(CLI::ExistingFile);
+  command
+      .add_option("--source", request.SourcePath, "The original file. Example: --source song.mp3")
+      ->required()
+      ->type_name("PATH");
+}
+
 SessionState StartSession(const SessionRequest& request) {
   SessionState state;
   if (request.Seed) {

@@ -36,6 +36,9 @@ struct SessionOptionHelp {
 // an argument checked to exist for one, an option for the others.
 void AddTargetOptions(CLI::App& command, SessionRequest& request, const SessionOptionHelp& help);
 void AddSeedOption(CLI::App& command, SessionRequest& request, const SessionOptionHelp& help);
+// The combination file argument (FILE, which must exist) and --source, for the subcommands that
+// work through a combination file.
+void AddCombosAndSource(CLI::App& command, std::string& combosPath, SessionRequest& request);
 
 // The session a subcommand runs in: the generator seeded from --seed or else from the clock, the
 // source, and the target taken from --target or derived beside the source (the source itself

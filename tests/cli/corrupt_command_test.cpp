@@ -125,10 +125,7 @@ TEST_F(CorruptCommandTest, CtrlCEndsALongRunThroughItsFailurePath) {
   const testing::ChildResult result = testing::RunProgram(
       GLITCHMILL_CLI_PATH, arguments, folder.Path().string(), std::chrono::milliseconds(700));
 #ifdef _WIN32
-  if (!result.interruptDelivered) {
-    GTEST_SKIP() << "this system did not deliver Ctrl+Break to the command (Wine's test runner "
-                    "gives it no console to share)";
-  }
+  GLITCHMILL_SKIP_UNLESS_INTERRUPT_DELIVERED(result);
 #endif
   ASSERT_TRUE(result.interruptDelivered);
   EXPECT_EQ(result.exitStatus, 130) << result.err;

@@ -127,10 +127,7 @@ TEST_F(NarrowCommandTest, CtrlCPrintsTheRowsSoFarAndLeavesNothingBehind) {
   const testing::ChildResult result =
       Narrow("any:70 spawn-hang", {"--when", "hang", "--timeout", "60"}, 1500ms, parser);
 #ifdef _WIN32
-  if (!result.interruptDelivered) {
-    GTEST_SKIP() << "this system did not deliver Ctrl+Break to the command (Wine's test runner "
-                    "gives it no console to share)";
-  }
+  GLITCHMILL_SKIP_UNLESS_INTERRUPT_DELIVERED(result);
 #endif
   ASSERT_TRUE(result.interruptDelivered);
   EXPECT_EQ(result.exitStatus, 130) << result.err;

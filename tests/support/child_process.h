@@ -24,3 +24,10 @@ ChildResult RunProgram(const std::string& program, const std::vector<std::string
                        std::optional<std::chrono::milliseconds> interruptAfter = std::nullopt);
 
 }  // namespace glitchmill::testing
+
+// Skips a test whose interrupt (RunProgram's interruptAfter) the system did not deliver: Wine's
+// test runner gives the child no console to share for Ctrl+Break.
+#define GLITCHMILL_SKIP_UNLESS_INTERRUPT_DELIVERED(result)                                   \
+  if (!(result).interruptDelivered)                                                         \
+  GTEST_SKIP() << "this system did not deliver Ctrl+Break to the command (Wine's test runner " \
+                  "gives it no console to share)"
