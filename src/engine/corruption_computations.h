@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "common/failure.h"
 #include "common/random_generator.h"
@@ -69,6 +69,21 @@ class AddressChooser {
   std::pair<std::int64_t, std::int64_t> Span() const {
     ThrowIfFailed();
     return {first_, mode_ == AddressMode::SingleAddress ? first_ : last_};
+  }
+
+  // The highest address Choose can give; -1 when it would fail or give none in the file.
+  std::int64_t HighestChoice() const noexcept {
+    if (failure_) return -1;
+    switch (mode_) {
+      case AddressMode::RandomAddresses:
+        return static_cast<std::int64_t>(randomAddressCount_) - 1;
+      case AddressMode::RandomInRange:
+      case AddressMode::AllInRange:
+        return last_;
+      case AddressMode::SingleAddress:
+        break;
+    }
+    return first_;
   }
 
   std::int64_t Choose(std::int64_t iteration, RandomGenerator& random) const {

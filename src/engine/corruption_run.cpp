@@ -12,6 +12,7 @@
 #include "engine/target_holding.h"
 #include "platform/byte_file.h"
 #include "platform/file_operations.h"
+#include "platform/native_io.h"
 #include "platform/system_memory.h"
 
 namespace glitchmill {
@@ -38,6 +39,22 @@ GLITCHMILL_ALWAYS_INLINE auto AsStepOf(const Part& part, Step step) {
 
 // How often a run looks up from its work: every 65,536 iterations.
 constexpr std::int64_t kCheckpointMask = (std::int64_t{1} << 16) - 1;
+
+// The size of an existing file, or nullopt when it cannot be opened for reading.
+std::optional<std::int64_t> MeasuredFileSize(const std::string& path) {
+  try {
+    const native::FileHandle file = native::OpenExistingForReading(path);
+    std::optional<std::int64_t> size;
+    try {
+      size = native::FileSize(file, path);
+    } catch (const Failure&) {
+    }
+    native::CloseFile(file);
+    return size;
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
 
 class Run {
  public:
@@ -76,7 +93,8 @@ class Run {
       logOpened_ = true;
     }
     if (!settings_.OverwriteSource) {
-      if (!settings_.BatchMode) CopyFileReplacing(state_.SourcePath, state_.TargetPath);
+      if (!settings_.BatchMode && !CopyRewritingRange())
+        CopyFileReplacing(state_.SourcePath, state_.TargetPath);
       if (settings_.MakeLog) log_.Copying(state_.SourcePath, state_.TargetPath);
     }
     // Opened without a cache to measure it; the cache follows from the work (ChooseHolding).
@@ -94,6 +112,39 @@ class Run {
     }
     ChooseHolding();
     if (settings_.MakeLog) log_.EnteringLoop();
+  }
+
+  // "All bytes in range" by one rule from the old value alone, recording nothing, can be done
+  // while the source is copied: its bytes are then read once. Returns false, having done
+  // nothing, when the run is not of that kind or the source cannot be measured; the ordinary
+  // copy and visits then report whatever is wrong.
+  bool CopyRewritingRange() {
+    if (settings_.AddressMode != AddressMode::AllInRange || settings_.MakeLog ||
+        settings_.AddCombos) {
+      return false;
+    }
+    const std::optional<std::int64_t> sourceSize = MeasuredFileSize(state_.SourcePath);
+    if (!sourceSize) return false;
+    const AddressChooser chooser(settings_, LastAddressOfSize(*sourceSize));
+    const NewValueComputer values(settings_, state_.RandomByteRange, state_.ByteSequence);
+    const SearchConditionTester search(settings_);
+    const auto affine = values.Affine();
+    const auto window = search.Window();
+    if (chooser.HighestChoice() < 0 || !affine || !window) return false;
+    const std::int64_t count = ClampRunCount(chooser.RangeSize());
+    std::uint8_t lastOld = 0;
+    std::int64_t done = 0;
+    CopyFileRewriting(state_.SourcePath, state_.TargetPath, chooser.Span().first, count,
+                      [&](std::uint8_t* bytes, std::size_t length) {
+                        // Only shown: a copy is never stopped halfway.
+                        outward_.ShowProgress(done, count);
+                        done += static_cast<std::int64_t>(length);
+                        lastOld = bytes[length - 1];
+                        return !window->Empty && RewriteBytes(bytes, length, *affine, *window);
+                      });
+    state_.LastOldValue = lastOld;
+    rangeRewrittenInCopy_ = true;
+    return true;
   }
 
   // Reopens the target with the cache its work needs (nothing was read or written yet).
@@ -126,6 +177,7 @@ class Run {
         VisitRandomAddresses(chooser, values, search);
         return;
       case AddressMode::AllInRange:
+        if (rangeRewrittenInCopy_) return;
         ReserveConfinedSpan(chooser);
         // The first visit converts and checks every text; after it nothing can fail but the
         // file itself, so the rest of the range may go block by block.
@@ -186,9 +238,9 @@ class Run {
   }
 
   // Random addresses are scattered over the file, so each visit would wait for memory. The
-  // draws of an iteration never depend on the file, so a batch of iterations draws its
-  // addresses and values ahead, in the order one iteration at a time would, and asks for their
-  // bytes early; the visits then run in order as usual.
+  // draws of an iteration never depend on the file, so iterations are drawn a batch ahead, in the
+  // order one iteration at a time would draw them, and their bytes asked for at once: while one
+  // batch is visited, the next one's bytes are on their way, and memory is never left idle.
   void VisitRandomAddresses(const AddressChooser& chooser, const NewValueComputer& values,
                             const SearchConditionTester& search) {
     if (settings_.AddCombos || settings_.MakeLog) {
@@ -198,38 +250,85 @@ class Run {
     }
   }
 
+  static constexpr int kBatch = 32;
+  struct DrawnBatch {
+    std::int64_t first = 0;  // its first iteration
+    int size = 0;
+    RandomGenerator before;  // the generator before its first draw
+    std::int64_t addresses[kBatch];
+    std::uint8_t values[kBatch];
+  };
+
+  // The generator is a local copy while the batches run: the bytes stored on the way could
+  // otherwise be any object's, and the compiler would keep the generator in memory.
+  GLITCHMILL_ALWAYS_INLINE void DrawBatch(DrawnBatch& batch, std::int64_t first,
+                                          const AddressChooser& chooser,
+                                          const NewValueComputer& values, bool drawsValues,
+                                          RandomGenerator& random) {
+    batch.first = first;
+    batch.size = static_cast<int>(std::min<std::int64_t>(kBatch, count_ - first + 1));
+    batch.before = random;
+    for (int j = 0; j < batch.size; ++j) {
+      batch.addresses[j] = AsStepOf(chooser, [&] { return chooser.Choose(first + j, random); });
+      if (drawsValues) batch.values[j] = values.Draw(random);
+      target_.Prefetch(batch.addresses[j]);
+    }
+  }
+
+  // Where every old byte matches and every new value is drawn, recording nothing, an old byte
+  // is never needed (but the last, for the session): the new ones are stored unread, straight
+  // into the target's memory when every address the run can choose lies there.
+  std::uint8_t* BytesToStoreUnread(const AddressChooser& chooser, const NewValueComputer& values,
+                                   const SearchConditionTester& search) {
+    const auto window = search.Window();
+    if (!values.DrawsRandomly() || !window || window->Empty || window->Width != 0xFF)
+      return nullptr;
+    const std::int64_t highest = chooser.HighestChoice();
+    return highest < 0 ? nullptr : target_.BytesInMemory(0, highest + 1);
+  }
+
   template <bool kRecords>
   void VisitRandomAddresses(const AddressChooser& chooser, const NewValueComputer& values,
                             const SearchConditionTester& search) {
-    constexpr std::int64_t kAhead = 64;
-    std::int64_t addresses[kAhead];
-    std::uint8_t drawn[kAhead];
     const bool drawsValues = values.DrawsRandomly();
-    RandomGenerator& random = state_.Random;
-    for (std::int64_t first = 1; first <= count_; first += kAhead) {
-      if (((first - 1) & kCheckpointMask) == 0 && first > 1) Checkpoint(first - 1);
-      const int batch = static_cast<int>(std::min(kAhead, count_ - first + 1));
-      const RandomGenerator beforeBatch = random;
-      for (int j = 0; j < batch; ++j) {
-        addresses[j] = Choose(chooser, first + j);
-        if (drawsValues) drawn[j] = values.Draw(random);
-        target_.Prefetch(addresses[j]);
-      }
+    std::uint8_t* const unread = kRecords ? nullptr : BytesToStoreUnread(chooser, values, search);
+    RandomGenerator random = state_.Random;
+    DrawnBatch batches[2];
+    DrawBatch(batches[0], 1, chooser, values, drawsValues, random);
+    for (int current = 0;; current ^= 1) {
+      DrawnBatch& batch = batches[current];
+      const std::int64_t next = batch.first + batch.size;
       int j = 0;
+      bool visiting = false;
       try {
-        for (; j < batch; ++j) {
-          Visit<kRecords>(addresses[j], values, search, drawsValues ? &drawn[j] : nullptr);
+        if (((batch.first - 1) & kCheckpointMask) == 0 && batch.first > 1)
+          Checkpoint(batch.first - 1);
+        if (next <= count_)
+          DrawBatch(batches[current ^ 1], next, chooser, values, drawsValues, random);
+        visiting = true;
+        if (unread != nullptr) {
+          const int lastOfRun = next > count_ ? 1 : 0;
+          for (; j < batch.size - lastOfRun; ++j) unread[batch.addresses[j]] = batch.values[j];
+        }
+        for (; j < batch.size; ++j) {
+          Visit<kRecords>(batch.addresses[j], values, search,
+                          drawsValues ? &batch.values[j] : nullptr);
         }
       } catch (...) {
         // Leave the generator where one iteration at a time would have left it: after the
-        // failing iteration's draws, not after those drawn ahead of it. Its value is drawn
-        // only once its byte was read.
-        random = beforeBatch;
-        for (int k = 0; k <= j; ++k) {
-          chooser.Choose(first + k, random);
+        // failing iteration's draws (its value is drawn only once its byte was read), not
+        // after those drawn ahead of it; before the batch when the run stopped before it.
+        random = batch.before;
+        for (int k = 0; visiting && k <= j; ++k) {
+          chooser.Choose(batch.first + k, random);
           if (drawsValues && (k < j || visitRead_)) values.Draw(random);
         }
+        state_.Random = random;
         throw;
+      }
+      if (next > count_) {
+        state_.Random = random;
+        return;
       }
     }
   }
@@ -380,6 +479,7 @@ class Run {
   bool logOpened_ = false;
   // The visit going on has read its byte (and so drawn its value, one iteration at a time).
   bool visitRead_ = false;
+  bool rangeRewrittenInCopy_ = false;
 };
 
 }  // namespace

@@ -60,6 +60,15 @@ void ByteFile::LoadAllBlocks() {
   }
 }
 
+std::uint8_t* ByteFile::BytesInMemory(std::int64_t first, std::int64_t count) {
+  if (first < 0 || count <= 0 || static_cast<std::uint64_t>(first + count) > flatSize_)
+    return nullptr;
+  const auto firstBlock = static_cast<std::size_t>(first >> kBlockShift);
+  const auto lastBlock = static_cast<std::size_t>((first + count - 1) >> kBlockShift);
+  std::fill(dirty_.begin() + firstBlock, dirty_.begin() + lastBlock + 1, 1);
+  return flat_ + first;
+}
+
 void ByteFile::CheckDirect(std::int64_t position) const {
   if (!IsOpen()) throw FileNotOpen();
   if (position < 0) throw SeekToNegativePosition(path_);

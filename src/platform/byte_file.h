@@ -72,6 +72,10 @@ class ByteFile {
   template <typename Change>
   void ChangeRange(std::int64_t first, std::int64_t count, Change&& change);
 
+  // The bytes first .. first + count - 1 to be changed in place, when they all lie in memory
+  // one after the other; nullptr otherwise. They count as changed from now on.
+  std::uint8_t* BytesInMemory(std::int64_t first, std::int64_t count);
+
   // Takes disk space now for the bytes first .. first + count - 1 (within the file), so that a
   // full disk fails here rather than after bytes were changed.
   void Reserve(std::int64_t first, std::int64_t count);

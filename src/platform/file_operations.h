@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace glitchmill {
@@ -8,6 +11,16 @@ namespace glitchmill {
 // locked or read-only, disk full, both names meaning the same file) throws a copy failure and
 // never leaves a half-written destination behind; a file is never changed by a copy onto itself.
 void CopyFileReplacing(const std::string& from, const std::string& to);
+
+// Rewrites bytes in place: returns whether it changed any of them.
+using ByteRewrite = std::function<bool(std::uint8_t* bytes, std::size_t length)>;
+
+// Copies like CopyFileReplacing, and hands the copy's bytes first .. first + count - 1 to
+// `rewrite` on their way, in order, in pieces (bytes the source has no longer count as zeros):
+// the source is read once where the system allows. A failure of `rewrite` passes on as it is,
+// with no destination left behind.
+void CopyFileRewriting(const std::string& from, const std::string& to, std::int64_t first,
+                       std::int64_t count, const ByteRewrite& rewrite);
 
 // Deletes a file; false when it could not be deleted. Folders are never deleted.
 bool RemoveFile(const std::string& path);

@@ -130,6 +130,31 @@ TEST_F(FullFileSystemTest, AConfinedRunOnAFullDiskFailsBeforeItsFirstByte) {
   }
 }
 
+// A range rewritten while the source is copied: holes it leaves as they are stay holes, and one
+// whose bytes need more disk than there is gives no target at all.
+TEST_F(FullFileSystemTest, ARangeRewrittenWhileCopyingKeepsHolesOrLeavesNoTarget) {
+  settings.AddCombos = false;
+  settings.AddressMode = AddressMode::AllInRange;
+  settings.RangeStartText = "00000000";
+  settings.RangeEndText = "00FFFFFF";
+  settings.ValueMode = ValueMode::WriteZeroes;
+  settings.SearchCondition = SearchCondition::SpecifiedByte;
+  settings.SearchByteText = "33";  // no byte of a hole
+  ASSERT_EQ(Corrupt(), RunOutcome::Completed);
+  EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(state.TargetPath)), kSize);
+
+  settings.ValueMode = ValueMode::IncreaseBy;
+  settings.StepText = "01";
+  settings.SearchCondition = SearchCondition::AllBytes;
+  state.LastOldValue = 0x99;
+  EXPECT_EQ(Corrupt(), RunOutcome::Failed);
+  const std::vector<std::string> messages = outward.Messages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages[0].find("No space left on device"), std::string::npos) << messages[0];
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(state.TargetPath)));
+  EXPECT_EQ(state.LastOldValue, 0x99);
+}
+
 TEST_F(CorruptionRunFaultTest, AFolderWithoutWriteAccessGetsNoTarget) {
 #ifdef _WIN32
   GTEST_SKIP() << "a folder's read-only attribute does not keep new files out of it";

@@ -78,6 +78,25 @@ TEST_F(CorruptionRunPathsTest, AFailureInsideABatchLeavesTheGeneratorAfterTheFai
   EXPECT_EQ(state.Random.Below(1u << 31), model.random.Below(1u << 31));
 }
 
+TEST_F(CorruptionRunPathsTest, AStopBetweenBatchesLeavesTheGeneratorAfterTheLastVisit) {
+  // The second look-up, after 131,072 iterations, stops the run; the next batch was drawn.
+  testing::WriteBytes(source, CountingBytes(5 * 65536));
+  settings.Count = 200000;
+  settings.AddCombos = false;
+  outward.cancelFrom = 1;
+  ASSERT_EQ(Corrupt(), RunOutcome::Failed);
+  EXPECT_EQ(outward.Messages(),
+            std::vector<std::string>{"Exception caught. \nEAbort: Operation aborted"});
+
+  Model model(CountingBytes(5 * 65536));
+  for (int i = 0; i < 131072; ++i) {
+    const std::int64_t address = model.random.Below(5 * 65536);
+    model.bytes[address] = static_cast<std::uint8_t>(model.random.Below(256));
+  }
+  EXPECT_TRUE(Target() == model.bytes);
+  EXPECT_EQ(state.Random.Below(1u << 31), model.random.Below(1u << 31));
+}
+
 TEST_F(CorruptionRunPathsTest, WholeRangesGiveWhatOneVisitAtATimeGives) {
   struct Case {
     ValueMode value;
@@ -155,9 +174,11 @@ TEST_F(CorruptionRunPathsTest, RandomRunsWithoutRecordsEndAsIfVisitedInOrder) {
        "", "", true},
       {AddressMode::RandomInRange, ValueMode::DecreaseBy, "01", SearchCondition::SpecifiedByte,
        "20", "", false},
+      {AddressMode::RandomInRange, ValueMode::WriteRandom, "", SearchCondition::AllBytes, "", "",
+       false},
   };
   const std::int64_t size = 3 * 65536 + 1000;
-  const std::int32_t count = 20000;
+  const std::int32_t count = 20001;  // the last batch not a whole one
   const std::vector<std::uint8_t> original = CountingBytes(size);
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.value));

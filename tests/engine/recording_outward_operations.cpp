@@ -49,6 +49,14 @@ void RecordingOutwardOperations::ShowRangeCount(std::int32_t count) {
   calls.push_back("count " + std::to_string(count));
 }
 
+void RecordingOutwardOperations::ShowProgress(std::int64_t done, std::int64_t /*count*/) {
+  progress = done;
+}
+
+bool RecordingOutwardOperations::CancelRequested() const {
+  return cancelFrom >= 0 && progress >= cancelFrom;
+}
+
 void RecordingOutwardOperations::MarkPathsCompleted(bool includeTarget) {
   calls.push_back(includeTarget ? "yellow source+target" : "yellow source");
 }

@@ -25,6 +25,10 @@ class RecordingOutwardOperations : public OutwardOperations {
   void MarkPathsCompleted(bool includeTarget) override;
   void DrawNewTargetName() override;
   void ShowMessage(const std::string& text) override;
+  // Not recorded as calls (there are thousands); kept as the last `done`.
+  void ShowProgress(std::int64_t done, std::int64_t count) override;
+  // True once a progress of at least `cancelFrom` was shown.
+  bool CancelRequested() const override;
 
   std::vector<std::string> Messages() const;
 
@@ -32,6 +36,8 @@ class RecordingOutwardOperations : public OutwardOperations {
   std::vector<Combination> rows;
   std::size_t addedFrom = 0;  // the first row of the run going on
   bool hidden = false;
+  std::int64_t progress = -1;
+  std::int64_t cancelFrom = -1;  // -1: never
   // When set, called at the start of the operation of the same name; may throw.
   std::function<void()> failEndListUpdate;
   std::function<void(std::size_t rowsSoFar)> failAddCombination;

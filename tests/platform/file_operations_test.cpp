@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "common/failure.h"
 #include "support/open_files.h"
@@ -87,6 +88,54 @@ TEST(CopyFileReplacingTest, AReadOnlyDestinationIsReportedAndKept) {
   });
   EXPECT_EQ(problem, "");
   EXPECT_EQ(ReadBytes(target), (std::vector<std::uint8_t>{9, 9}));
+}
+
+// A span crossing the pieces the copy is made of, and one running past the end of the file.
+TEST(CopyFileRewritingTest, HandsOverExactlyTheSpanInOrderAndWritesWhatWasChanged) {
+  TemporaryFolder folder;
+  const auto source = CountingBytes(3 * 1024 * 1024 + 17);
+  WriteBytes(folder.File("source.bin"), source);
+  struct Case {
+    std::int64_t first;
+    std::int64_t count;
+    std::int64_t handed;  // what the file holds of the span
+  };
+  for (const Case c :
+       {Case{5, 2 * 1024 * 1024 + 3, 2 * 1024 * 1024 + 3}, Case{3 * 1024 * 1024, 100, 17}}) {
+    SCOPED_TRACE(c.first);
+    std::int64_t handed = 0;
+    const std::size_t before = testing::OpenFileCount();
+    CopyFileRewriting(folder.File("source.bin"), folder.File("target.bin"), c.first, c.count,
+                      [&](std::uint8_t* bytes, std::size_t length) {
+                        // In order: each piece starts where the last one ended.
+                        EXPECT_EQ(bytes[0], source[static_cast<std::size_t>(c.first + handed)]);
+                        for (std::size_t k = 0; k < length; ++k) ++bytes[k];
+                        handed += static_cast<std::int64_t>(length);
+                        return true;
+                      });
+    EXPECT_EQ(testing::OpenFileCount(), before);
+    EXPECT_EQ(handed, c.handed);
+    auto expected = source;
+    for (std::int64_t k = 0; k < c.handed; ++k) ++expected[static_cast<std::size_t>(c.first + k)];
+    EXPECT_TRUE(ReadBytes(folder.File("target.bin")) == expected);
+  }
+}
+
+TEST(CopyFileRewritingTest, ARewriteThatFailsLeavesNoCopyBehind) {
+  TemporaryFolder folder;
+  WriteBytes(folder.File("source.bin"), CountingBytes(3 * 1024 * 1024));
+  WriteBytes(folder.File("target.bin"), {1, 2, 3});
+  int pieces = 0;
+  const std::size_t before = testing::OpenFileCount();
+  EXPECT_THROW(
+      CopyFileRewriting(folder.File("source.bin"), folder.File("target.bin"), 0, 3 * 1024 * 1024,
+                        [&](std::uint8_t*, std::size_t) -> bool {
+                          if (++pieces == 2) throw std::runtime_error("stopped");
+                          return true;
+                        }),
+      std::runtime_error);
+  EXPECT_EQ(testing::OpenFileCount(), before);
+  EXPECT_FALSE(std::filesystem::exists(folder.File("target.bin")));
 }
 
 TEST(FileOperationsTest, RemoveAndExistsTellFilesFromFolders) {

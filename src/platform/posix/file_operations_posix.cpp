@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/file_operations.h"
 #include "platform/io_failure.h"
@@ -18,6 +19,7 @@ constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
 class Descriptor {
  public:
   explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   ~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -82,32 +84,72 @@ int CopyRange(int in, int out, off_t offset, off_t length) {
   return 0;
 }
 
-// Copies the whole source, keeping its holes: only the parts that hold data are copied, and the
-// copy is then given the source's size, so a sparse file stays sparse (a 1 TiB file of holes
-// costs no disk). On failure returns the errno that stopped it.
-int CopyContents(int in, int out, off_t size) {
-  off_t position = 0;
-  while (position < size) {
+// Copies the bytes from `start` to `end` of a source of `size` bytes, keeping its holes: only
+// the parts that hold data are copied, so a sparse file stays sparse (a 1 TiB file of holes
+// costs no disk) once the copy is given the source's size. On failure returns the errno that
+// stopped it.
+int CopyKeepingHoles(int in, int out, off_t start, off_t end) {
+  off_t position = start;
+  while (position < end) {
     off_t data = ::lseek(in, position, SEEK_DATA);
     if (data < 0) {
       if (errno == ENXIO) break;  // only a hole is left
       // No way to find holes here: every byte is data.
       data = position;
     }
+    if (data >= end) break;
     off_t hole = ::lseek(in, data, SEEK_HOLE);
-    if (hole < 0 || hole > size) hole = size;
-    if (hole <= data) hole = size;
+    if (hole < 0 || hole > end || hole <= data) hole = end;
     if (const int error = CopyRange(in, out, data, hole - data); error != 0) return error;
     position = hole;
   }
-  return ::ftruncate(out, size) == 0 ? 0 : errno;
+  return 0;
 }
 
-}  // namespace
+// Copies the bytes from `start` to `end` through this process, handing each piece to `rewrite`
+// first; a piece left as it was is copied like any other, holes kept. Returns the errno that
+// stopped it; a failure of `rewrite` passes on.
+int CopyRewriting(int in, int out, off_t start, off_t end, const ByteRewrite& rewrite) {
+  const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kCopyChunk);
+  for (off_t offset = start; offset < end;) {
+    const auto wanted = static_cast<std::size_t>(std::min<off_t>(end - offset, kCopyChunk));
+    std::size_t got = 0;
+    while (got < wanted) {
+      const ssize_t read = ::pread(in, buffer.get() + got, wanted - got, offset + off_t(got));
+      if (read < 0 && errno == EINTR) continue;
+      if (read < 0) return errno;
+      if (read == 0) break;
+      got += static_cast<std::size_t>(read);
+    }
+    // A source that shrank meanwhile reads as zeros from its new end, as the copy will.
+    std::fill(buffer.get() + got, buffer.get() + wanted, std::uint8_t{0});
+    if (!rewrite(buffer.get(), wanted)) {
+      if (const int error = CopyKeepingHoles(in, out, offset, offset + off_t(wanted)); error != 0)
+        return error;
+      offset += off_t(wanted);
+      continue;
+    }
+    for (std::size_t done = 0; done < wanted;) {
+      const ssize_t put = ::pwrite(out, buffer.get() + done, wanted - done, offset + off_t(done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) return errno;
+      if (put == 0) return ENOSPC;
+      done += static_cast<std::size_t>(put);
+    }
+    offset += off_t(wanted);
+  }
+  return 0;
+}
 
-void CopyFileReplacing(const std::string& from, const std::string& to) {
+// The checks and the opening that every copy starts with; the destination ends up empty.
+struct OpenedCopy {
+  Descriptor in;
+  Descriptor out;
+  off_t size;
+};
+
+OpenedCopy OpenCopy(const std::string& from, const std::string& to) {
   const auto fail = [&](const char* reason) { throw CannotCopyFile(from, to, reason); };
-
   Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) fail(std::strerror(errno));
   struct stat source {};
@@ -121,16 +163,52 @@ void CopyFileReplacing(const std::string& from, const std::string& to) {
       existing.st_ino == source.st_ino) {
     fail("The source and the destination are the same file");
   }
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out < 0) fail(std::strerror(errno));
+  return {std::move(in), Descriptor(out), source.st_size};
+}
 
-  Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (out.get() < 0) fail(std::strerror(errno));
-  int error = CopyContents(in.get(), out.get(), source.st_size);
-  if (!out.Close() && error == 0) error = errno;
-  if (error != 0) {
-    // A partial copy must not pass for the whole file.
+// Runs `copy` (which returns an errno or 0), gives the copy the source's size and closes it; a
+// partial copy must not pass for the whole file, so any failure removes it.
+template <typename Copy>
+void FinishCopy(OpenedCopy& files, const std::string& from, const std::string& to, Copy copy) {
+  int error = 0;
+  try {
+    error = copy();
+  } catch (...) {
+    files.out.Close();
     ::unlink(to.c_str());
-    fail(std::strerror(error));
+    throw;
   }
+  if (error == 0 && ::ftruncate(files.out.get(), files.size) != 0) error = errno;
+  if (!files.out.Close() && error == 0) error = errno;
+  if (error != 0) {
+    ::unlink(to.c_str());
+    throw CannotCopyFile(from, to, std::strerror(error));
+  }
+}
+
+}  // namespace
+
+void CopyFileReplacing(const std::string& from, const std::string& to) {
+  OpenedCopy files = OpenCopy(from, to);
+  FinishCopy(files, from, to,
+             [&] { return CopyKeepingHoles(files.in.get(), files.out.get(), 0, files.size); });
+}
+
+void CopyFileRewriting(const std::string& from, const std::string& to, std::int64_t first,
+                       std::int64_t count, const ByteRewrite& rewrite) {
+  OpenedCopy files = OpenCopy(from, to);
+  const off_t start = std::clamp<off_t>(first, 0, files.size);
+  const off_t end = std::clamp<off_t>(first + count, start, files.size);
+  const int in = files.in.get();
+  const int out = files.out.get();
+  FinishCopy(files, from, to, [&] {
+    int error = CopyKeepingHoles(in, out, 0, start);
+    if (error == 0) error = CopyRewriting(in, out, start, end, rewrite);
+    if (error == 0) error = CopyKeepingHoles(in, out, end, files.size);
+    return error;
+  });
 }
 
 bool RemoveFile(const std::string& path) {

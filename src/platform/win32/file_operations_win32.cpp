@@ -1,5 +1,10 @@
+#include <algorithm>
+#include <memory>
+#include <utility>
+
 #include "platform/file_operations.h"
 #include "platform/io_failure.h"
+#include "platform/native_io.h"
 #include "platform/win32/windows_text.h"
 
 namespace glitchmill {
@@ -38,6 +43,35 @@ void CopyFileReplacing(const std::string& from, const std::string& to) {
   const DWORD attributes = GetFileAttributesW(destination.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     SetFileAttributesW(destination.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+  }
+}
+
+// CopyFileW's copy is fast and keeps the file's attributes; the rewrite is a second pass over
+// the copy's span.
+void CopyFileRewriting(const std::string& from, const std::string& to, std::int64_t first,
+                       std::int64_t count, const ByteRewrite& rewrite) {
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  CopyFileReplacing(from, to);
+  native::FileHandle file = native::kNoFile;
+  try {
+    file = native::OpenExistingForReadWrite(to);
+    const std::int64_t size = native::FileSize(file, to);
+    const std::int64_t start = std::clamp<std::int64_t>(first, 0, size);
+    const std::int64_t end = std::clamp<std::int64_t>(first + count, start, size);
+    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kPiece);
+    for (std::int64_t offset = start; offset < end;) {
+      const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(end - offset, kPiece));
+      const std::size_t got = native::ReadAt(file, buffer.get(), wanted, offset, to);
+      std::fill(buffer.get() + got, buffer.get() + wanted, std::uint8_t{0});
+      if (rewrite(buffer.get(), wanted)) native::WriteAt(file, buffer.get(), wanted, offset, to);
+      offset += static_cast<std::int64_t>(wanted);
+    }
+    if (!native::CloseFile(std::exchange(file, native::kNoFile)))
+      throw CannotCopyFile(from, to, win32::ErrorText(GetLastError()));
+  } catch (...) {
+    if (file != native::kNoFile) native::CloseFile(file);
+    DeleteFileW(win32::Wide(to).c_str());
+    throw;
   }
 }
 
