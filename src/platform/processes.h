@@ -11,6 +11,9 @@ struct RunningProcess {
   std::int64_t Id = 0;
   // The executable: its full path where the system tells it, else its file name.
   std::string Executable;
+  // What it was started with after the program itself, where the system tells it (not on
+  // Windows): a script's interpreter shows the script's path here.
+  std::vector<std::string> Arguments;
 };
 
 // Every process this user can see. Empty when the system offers no list.

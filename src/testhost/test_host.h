@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,13 +21,31 @@ std::string ComposeTestHostParameters(std::string_view before, bool quoteTarget,
 // text, equal to `name` with the letters a to z compared without case (no other character).
 bool ExecutableMatches(std::string_view executable, std::string_view name);
 
-// The processes of `running` that TerminateProcessesByName ends: every match but `self`.
+// A test program that is a script: a running copy of it shows as its interpreter (the program
+// its "#!" line names, as a path the system resolved) with the script's path among its
+// arguments.
+struct ScriptProgram {
+  std::string Interpreter;
+  std::string Path;
+};
+
+// The script at `path` with the interpreter its first line names ("#!/bin/sh",
+// "#!/usr/bin/env python3", found on PATH as env finds it); nullopt for any other file, and on
+// Windows, which starts no program by a "#!" line.
+std::optional<ScriptProgram> ReadScriptProgram(const std::string& path);
+
+// The processes of `running` that TerminateProcessesByName ends: every match but `self`; with a
+// script, also every run of its interpreter on that script.
 std::vector<std::int64_t> ProcessesToTerminate(const std::vector<RunningProcess>& running,
-                                               std::string_view name, std::int64_t self);
+                                               std::string_view name, std::int64_t self,
+                                               const std::optional<ScriptProgram>& script = {});
 
 // Terminates every running process that matches `name`, except this program itself (ending
 // itself would lose the user's list). An empty name matches nothing. Failures pass silently.
 // Returns how many processes were asked to end.
 int TerminateProcessesByName(std::string_view name);
+// The same for the test program at `path`: its name, and its interpreter's runs of it when it is
+// a script.
+int TerminateTestProgram(const std::string& path);
 
 }  // namespace glitchmill

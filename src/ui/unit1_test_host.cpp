@@ -7,7 +7,6 @@
 
 #include "common/failure.h"
 #include "platform/file_operations.h"
-#include "platform/path_parts.h"
 #include "platform/processes.h"
 #include "testhost/test_host.h"
 #include "ui/modal_boxes.h"
@@ -28,7 +27,7 @@ void TForm1::Button10Click() {
 }
 
 void TForm1::Button11Click() {
-  if (Unit1().KillHostOnExecute) TerminateProcessesByName(NamePart(Edit9->text().toStdString()));
+  if (Unit1().KillHostOnExecute) TerminateTestProgram(Edit9->text().toStdString());
   const std::string& program = Unit1().TestHostPath;
   if (!FileExists(program)) return;
   LaunchProgram(

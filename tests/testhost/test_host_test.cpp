@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "support/temporary_folder.h"
@@ -16,6 +17,10 @@ namespace glitchmill {
 namespace {
 
 using Args = std::vector<std::string>;
+
+void WriteText(const std::string& path, const std::string& text) {
+  testing::WriteBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
 
 TEST(TestHostTest, ParametersJoinTheTextsAndTheTargetWithNothingBetween) {
   EXPECT_EQ(QuoteIf(true, "a b"), "\"a b\"");
@@ -56,6 +61,75 @@ TEST(TestHostTest, EveryMatchButThisProgramItselfIsEnded) {
   EXPECT_TRUE(ProcessesToTerminate(running, "", 99).empty());
   EXPECT_EQ(TerminateProcessesByName(""), 0);
 }
+
+TEST(TestHostTest, AScriptEndsWhereItsInterpreterRunsIt) {
+  const ScriptProgram script{"/usr/bin/dash", "/opt/t/run.sh"};
+  const std::vector<RunningProcess> running = {{20, "/usr/bin/dash", {"/opt/t/run.sh", "-x"}},
+                                               {21, "/usr/bin/dash", {"/opt/t/other.sh"}},
+                                               {22, "/usr/bin/python3", {"/opt/t/run.sh"}},
+                                               {23, "/usr/bin/dash", {"-e", "/opt/t/run.sh"}},
+                                               {24, "/opt/t/run.sh", {}}};
+  EXPECT_EQ(ProcessesToTerminate(running, "run.sh", 99, script),
+            (std::vector<std::int64_t>{20, 23, 24}));
+  EXPECT_EQ(ProcessesToTerminate(running, "run.sh", 20, script),
+            (std::vector<std::int64_t>{23, 24}));
+  EXPECT_EQ(ProcessesToTerminate(running, "run.sh", 99), (std::vector<std::int64_t>{24}));
+}
+
+#ifndef _WIN32
+TEST(TestHostTest, AScriptsInterpreterIsWhatItsFirstLineNames) {
+  testing::TemporaryFolder folder;
+  const auto canonical = [](const std::string& path) {
+    return std::filesystem::canonical(path).string();
+  };
+  struct Case {
+    const char* firstLine;
+    std::optional<std::string> interpreter;
+  };
+  const Case cases[] = {
+      {"#!/bin/sh\n", canonical("/bin/sh")},
+      {"#! /bin/sh -e\n", canonical("/bin/sh")},
+      {"#!/usr/bin/env sh\n", canonical("/bin/sh")},
+      {"#!/usr/bin/env -i sh\n", canonical("/bin/sh")},
+      {"#!\n", std::nullopt},
+      {"\x7f"
+       "ELF",
+       std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firstLine);
+    const std::string path = folder.File("script");
+    WriteText(path, c.firstLine);
+    const std::optional<ScriptProgram> script = ReadScriptProgram(path);
+    ASSERT_EQ(script.has_value(), c.interpreter.has_value());
+    if (script) {
+      EXPECT_EQ(script->Interpreter, *c.interpreter);
+      EXPECT_EQ(script->Path, path);
+    }
+  }
+}
+
+TEST(TestHostTest, ARunningScriptEndsByItsPath) {
+  testing::TemporaryFolder folder;
+  const std::string script = folder.File("sleeper-" + std::to_string(CurrentProcessId()) + ".sh");
+  // Short sleeps, away from this test's output: what the shell started ends soon after it.
+  WriteText(script, "#!/bin/sh\nexec >/dev/null 2>&1 </dev/null\nwhile :; do sleep 1; done\n");
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  const auto running = [&] {
+    for (const RunningProcess& process : ListRunningProcesses()) {
+      for (const std::string& argument : process.Arguments) {
+        if (argument == script) return true;
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(LaunchProgram(script, ""));
+  ASSERT_TRUE(testing::WaitFor(running));
+  EXPECT_EQ(TerminateTestProgram(script), 1);
+  EXPECT_TRUE(testing::WaitFor([&] { return !running(); }));
+}
+#endif
 
 TEST(TestHostTest, ALaunchedProgramGetsItsArgumentsAndEndsByNameInMixedCase) {
   testing::TemporaryFolder folder;

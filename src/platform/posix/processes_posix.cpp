@@ -60,18 +60,20 @@ std::vector<RunningProcess> ListRunningProcesses() {
     if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
     RunningProcess process;
     process.Id = std::stoll(name);
+    std::vector<std::string> commandLine;
+    std::ifstream commandLineFile(entry.path() / "cmdline", std::ios::binary);
+    for (std::string part; std::getline(commandLineFile, part, '\0');) commandLine.push_back(part);
     // The executable's real path; "comm" would cut its name to 15 characters.
     std::error_code linkError;
     const auto executable = std::filesystem::read_symlink(entry.path() / "exe", linkError);
     if (!linkError) {
       process.Executable = executable.string();
     } else {
-      std::ifstream commandLine(entry.path() / "cmdline", std::ios::binary);
-      std::string first;
-      std::getline(commandLine, first, '\0');
-      if (first.empty()) continue;
-      process.Executable = first;
+      if (commandLine.empty() || commandLine.front().empty()) continue;
+      process.Executable = commandLine.front();
     }
+    if (commandLine.size() > 1)
+      process.Arguments.assign(commandLine.begin() + 1, commandLine.end());
     processes.push_back(std::move(process));
   }
   return processes;
