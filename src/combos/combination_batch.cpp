@@ -57,7 +57,13 @@ BatchOutcome RunCombinationBatch(const CombinationList& list, std::span<const st
   const bool apply = batch.Direction == BatchDirection::Apply;
   const auto written = apply ? CombinationColumn::New : CombinationColumn::Old;
   const auto expectedColumn = apply ? CombinationColumn::Old : CombinationColumn::New;
-  for (const std::size_t row : rows) {
+  for (std::size_t done = 0; done < rows.size(); ++done) {
+    // Between rows the front end hears how far the batch has come, and may stop it there.
+    if (done > 0) {
+      outward.ShowProgress(static_cast<std::int64_t>(done), static_cast<std::int64_t>(rows.size()));
+      if (outward.CancelRequested()) return BatchOutcome::Cancelled;
+    }
+    const std::size_t row = rows[done];
     settings.BatchMode = row != 0;
     std::uint8_t expected = 0;
     try {

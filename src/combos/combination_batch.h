@@ -27,7 +27,7 @@ struct CombinationBatch {
   CorruptionSettings Settings;
 };
 
-enum class BatchOutcome { Completed, Failed };
+enum class BatchOutcome { Completed, Failed, Cancelled };
 
 // Writes the rows `rows` of `list` (indices in ascending order, each at most once) into the
 // target, one corruption run per row, in row order. Row 0, when taken, runs as an ordinary run:
@@ -39,6 +39,9 @@ enum class BatchOutcome { Completed, Failed };
 //
 // A run that failed (and so may have read nothing) is not checked for a mismatch: the byte it
 // would be compared with belongs to an earlier run.
+//
+// Between rows the batch shows its progress (rows done, of how many) and stops, Cancelled, when
+// the front end asks; the rows written so far stay written.
 BatchOutcome RunCombinationBatch(const CombinationList& list, std::span<const std::size_t> rows,
                                  const CombinationBatch& batch, SessionState& state,
                                  OutwardOperations& outward);

@@ -26,6 +26,7 @@ CombinationRecord EncodeCombinationRecord(std::uint8_t old, std::uint8_t value,
 void CombinationFileWriter::Create(const std::string& path) {
   file_.Create(path);
   path_ = path;
+  created_ = true;
 }
 
 void CombinationFileWriter::Write(const CombinationRecord& record) {
@@ -48,7 +49,7 @@ void CombinationFileWriter::Abandon() {
   file_.Release();
   if (!path_.empty()) RemoveFile(path_);
   path_.clear();
-  if (!open) throw FileNotOpen();
+  if (!open && !created_) throw FileNotOpen();
 }
 
 Combination DecodeCombinationRecord(const CombinationRecord& record) {
@@ -109,13 +110,15 @@ void CombinationFileReader::Release() noexcept {
 
 void ReadCombinationFile(CombinationFileReader& reader, const std::string& path,
                          const std::function<void()>& opened,
-                         const std::function<void(const Combination&)>& take) {
+                         const std::function<void(const Combination&)>& take,
+                         const std::function<bool(std::int64_t, std::int64_t)>& goOn) {
   reader.Open(path);
   opened();
   // At least one read, so that an empty file says so.
   do {
     take(reader.Read());
-  } while (reader.Position() < reader.RecordCount());
+  } while (reader.Position() < reader.RecordCount() &&
+           (!goOn || goOn(reader.Position(), reader.RecordCount())));
   reader.Close();
 }
 

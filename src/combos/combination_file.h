@@ -39,13 +39,14 @@ class CombinationFileWriter {
   // Completes the file. "File not open" when it is not open; when the last write fails, the file
   // is removed and the failure reported.
   void Close();
-  // For a save that failed: releases the file and removes it. Like Close, "File not open" when
-  // it is not open (a file that could not be created, or one Close already gave up on).
+  // For a save that failed: releases the file and removes it. "File not open" only for a file
+  // that was never created; one that Close gave up on has had its one report.
   void Abandon();
 
  private:
   AppendOnlyFile file_;
   std::string path_;  // of the file created and not yet completed
+  bool created_ = false;
 };
 
 // One record as read back: the address's 32 bits as they were stored.
@@ -87,10 +88,12 @@ class CombinationFileReader {
 // record to `take` in file order and closes the file. A file without a whole record fails with
 // "Read beyond end of file" after `opened`, before any `take`. A failure is passed on with
 // `reader` as it was left, open or not, for the caller's own closing step; the reader releases
-// the file when it goes.
+// the file when it goes. `goOn`, when given, is asked with the records taken so far and their
+// total before every record but the first; false stops there and closes the file.
 void ReadCombinationFile(CombinationFileReader& reader, const std::string& path,
                          const std::function<void()>& opened,
-                         const std::function<void(const Combination&)>& take);
+                         const std::function<void(const Combination&)>& take,
+                         const std::function<bool(std::int64_t, std::int64_t)>& goOn = {});
 
 // The name a save under the combo filter writes: `path` with ".cmb" appended unless its
 // extension is exactly ".cmb" (combos.CMB becomes combos.CMB.cmb).

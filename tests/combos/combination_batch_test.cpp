@@ -165,6 +165,17 @@ TEST_F(CombinationBatchTest, ACellThatDoesNotConvertEndsTheBatch) {
   EXPECT_EQ(ReadBytes(target)[0x11], 0x11);
 }
 
+TEST_F(CombinationBatchTest, ACancelBetweenRowsKeepsTheRowsWrittenSoFar) {
+  SelectAll();
+  outward.cancelFrom = 3;
+  EXPECT_EQ(Run(), BatchOutcome::Cancelled);
+  EXPECT_EQ(outward.progress, 3);
+  auto expected = CountingBytes(256);
+  for (int row = 0; row < 3; ++row) expected[0x10 + row] = static_cast<std::uint8_t>(0xA0 + row);
+  EXPECT_EQ(ReadBytes(target), expected);
+  EXPECT_TRUE(outward.Messages().empty());
+}
+
 TEST_F(CombinationBatchTest, NothingSelectedRunsNothing) {
   EXPECT_EQ(Run(), BatchOutcome::Completed);
   EXPECT_TRUE(outward.calls.empty());

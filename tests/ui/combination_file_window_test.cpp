@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "support/full_disk.h"
 #include "support/temporary_folder.h"
 #include "ui/hex_field.h"
 #include "window_fixture.h"
@@ -140,6 +141,24 @@ TEST_F(CombinationFileWindowTest, ASaveThatFailsPartWayLeavesNoFileThatLooksWhol
   EXPECT_EQ(boxes.shown.back(),
             "info: Exception caught. \nEConvertError: ''$0000XYZ1'' is not a valid integer value");
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(CombinationFileWindowTest, ASaveWhoseLastWriteFailsIsReportedOnce) {
+  GLITCHMILL_SKIP_UNLESS_FULL_DISK_CAN_BE_FAKED();
+  // 8,000 bytes, written out as the file is closed, where the disk has room for 4,096.
+  for (std::int32_t row = 0; row < 1000; ++row) Unit1().Combos.Append({1, 2, row});
+  const std::string path = folder.File("run1.cmb");
+  const std::string problem = glitchmill::testing::RunWithFullDiskAt(4096, [&]() -> std::string {
+    boxes.shown.clear();
+    Save(path, 0);
+    const std::string shown = boxes.shown.join(" / ").toStdString();
+    if (boxes.shown.size() != 2 ||
+        !boxes.shown[1].startsWith("info: Exception caught. \nEInOutError: Cannot write"))
+      return "boxes: " + shown;
+    if (std::filesystem::exists(path)) return "a partial file was left";
+    return "";
+  });
+  EXPECT_EQ(problem, "");
 }
 
 }  // namespace
