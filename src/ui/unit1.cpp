@@ -12,6 +12,7 @@
 #include "ui/handler_guard.h"
 #include "ui/hex_field.h"
 #include "ui/hidden_feature_tips.h"
+#include "ui/long_work_progress.h"
 #include "ui/modal_boxes.h"
 #include "ui/narrowing_dialog.h"
 #include "ui/numeric_field.h"
@@ -65,6 +66,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
   // A search going on is cancelled first; the window closes once its test runs have ended.
   if (activeSearch_ != nullptr && activeSearch_->Running()) {
     activeSearch_->CancelAndCloseOwner();
+    event->ignore();
+    return;
+  }
+  // So is a run or list work: it stops at its next look-up, and closes the window then.
+  if (LongWorkProgress* work = LongWorkProgress::Active()) {
+    work->CancelAndCloseOwner();
     event->ignore();
     return;
   }
@@ -126,7 +133,8 @@ CorruptionSettings TForm1::ReadCorruptionSettings() const {
 }
 
 void TForm1::Button2Click() {
-  WindowOutwardOperations outward(*this);
+  LongWorkProgress progress(this, "Corrupting", "iterations");
+  WindowOutwardOperations outward(*this, &progress);
   CorruptionRun(ReadCorruptionSettings(), Unit1().Session, outward);
 }
 

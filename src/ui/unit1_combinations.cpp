@@ -18,6 +18,7 @@
 #include "platform/file_operations.h"
 #include "ui/combination_table_model.h"
 #include "ui/hex_field.h"
+#include "ui/long_work_progress.h"
 #include "ui/modal_boxes.h"
 #include "ui/window_outward_operations.h"
 
@@ -112,8 +113,8 @@ void TForm1::AlignColumnsAndShowWindow() {
     setTop(ListBox1, top(ListBox3));
     setTop(ListBox2, top(ListBox3));
   }
-  // Brings back a window that an operation left hidden.
-  if (isHidden()) {
+  // Brings back a window that an operation left hidden, once the operation is over.
+  if (isHidden() && LongWorkProgress::Active() == nullptr) {
     show();
     raise();
     activateWindow();
@@ -127,7 +128,8 @@ void TForm1::RunBatch(bool apply) {
   batch.Direction = apply ? BatchDirection::Apply : BatchDirection::Revert;
   batch.NotifyMismatch = CheckBox5->isChecked();
   batch.Settings = ReadCorruptionSettings();
-  WindowOutwardOperations outward(*this);
+  LongWorkProgress progress(this, apply ? "Applying" : "Reverting", "rows");
+  WindowOutwardOperations outward(*this, &progress);
   RunCombinationBatch(Unit1().Combos, Combos->SelectedRows(), batch, Unit1().Session, outward);
 }
 
@@ -146,6 +148,9 @@ void TForm1::Button17Click() {
 }
 
 namespace {
+
+// How many rows list work does between looks at the clock (and at Cancel).
+constexpr std::int64_t kRowsBetweenLooks = 4096;
 
 // Ends a bulk change of the columns however the change ends.
 class ColumnsUpdate {
@@ -187,26 +192,37 @@ void TForm1::Button18Click() {
     SaveDialog1.FileName = QString::fromStdString(path);
   }
   CombinationFileWriter writer;
+  LongWorkProgress progress(this, "Saving", "rows");
   try {
     writer.Create(path);
     const CombinationList& list = Unit1().Combos;
     const std::size_t rows = list.RowCount();
     for (std::size_t row = 0; row < rows; ++row) {
+      if (static_cast<std::int64_t>(row) % kRowsBetweenLooks == 0 &&
+          !progress.Advance(static_cast<std::int64_t>(row), static_cast<std::int64_t>(rows))) {
+        // Stopped: no file that looks whole is left.
+        writer.Abandon();
+        return;
+      }
       const CombinationValues values = list.Values(row);
       writer.Write(EncodeCombinationRecord(values.Old, values.New, values.Address));
     }
     writer.Close();
   } catch (...) {
     // Closing here also removes the incomplete file.
+    progress.HideDialog();
     ShowFailureThenClose([&] { writer.Abandon(); });
     return;
   }
+  progress.HideDialog();
   if (Boxes().Confirm("Combos saved. Clear combo list now?")) Combos->Clear();
 }
 
 void TForm1::Button19Click() {
   if (!Boxes().ChooseFileToOpen(OpenDialog3)) return;
   CombinationFileReader reader;
+  // Counted from the question's answer on, not from when the question was asked.
+  std::optional<LongWorkProgress> progress;
   try {
     bool clearFirst = false;
     bool firstRecord = true;
@@ -216,14 +232,20 @@ void TForm1::Button19Click() {
         [&] {
           clearFirst = Boxes().Confirm("Clear combo list before loading?");
           update.emplace(*Combos);
+          progress.emplace(this, "Loading", "rows");
         },
         [&](const Combination& record) {
           // Cleared only once a record was read: a file that yields none keeps the list.
           if (firstRecord && clearFirst) Combos->Clear();
           firstRecord = false;
           Combos->Append(record);
+        },
+        // Stopped between rows, the rows read so far stay.
+        [&](std::int64_t done, std::int64_t total) {
+          return done % kRowsBetweenLooks != 0 || progress->Advance(done, total);
         });
   } catch (...) {
+    if (progress) progress->HideDialog();
     ShowFailureThenClose([&] { reader.Close(); });
   }
 }

@@ -1,6 +1,7 @@
 #include "ui/window_outward_operations.h"
 
 #include "ui/combination_table_model.h"
+#include "ui/long_work_progress.h"
 #include "ui/modal_boxes.h"
 #include "ui/numeric_field.h"
 #include "ui/text_field.h"
@@ -47,7 +48,17 @@ void WindowOutwardOperations::MarkPathsCompleted(bool includeTarget) {
 void WindowOutwardOperations::DrawNewTargetName() { form_.Button3Click(); }
 
 void WindowOutwardOperations::ShowMessage(const std::string& text) {
+  // The box is the work's last word: the progress goes first.
+  if (progress_ != nullptr) progress_->HideDialog();
   Boxes().ShowInformation(QString::fromStdString(text));
+}
+
+void WindowOutwardOperations::ShowProgress(std::int64_t done, std::int64_t count) {
+  if (progress_ != nullptr) progress_->Advance(done, count);
+}
+
+bool WindowOutwardOperations::CancelRequested() const {
+  return progress_ != nullptr && progress_->CancelRequested();
 }
 
 }  // namespace glitchmill::ui

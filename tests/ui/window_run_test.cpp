@@ -1,3 +1,6 @@
+#include <QProgressDialog>
+#include <QTimer>
+
 #include "support/temporary_folder.h"
 #include "ui/hex_field.h"
 #include "ui/numeric_field.h"
@@ -80,6 +83,82 @@ TEST_F(WindowRunTest, AFailedRunShowsItsMessageAfterTheWindowComesBack) {
   EXPECT_TRUE(visibleAtTheBox);
   EXPECT_FALSE(form->isHidden());
   EXPECT_EQ(form->Edit1->palette().color(QPalette::Text), QColor(255, 0, 0));
+}
+
+// While a long run's progress shows: what the test saw, and what it did then.
+struct WhileTheProgressShows {
+  QString label;
+  bool windowModal = false;
+  bool repainted = false;
+  bool formHiddenThroughout = true;
+};
+
+TEST_F(WindowRunTest, ALongRunShowsItsProgressRepaintsAndEndsOnCancelOrClose) {
+  struct Case {
+    bool hideWindow;
+    bool closeTheWindow;  // instead of Cancel
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(std::to_string(c.hideWindow) + std::to_string(c.closeTheWindow));
+    form->show();
+    boxes.shown.clear();
+    // A billion iterations on 4 MiB: far longer than a second.
+    glitchmill::testing::WriteBytes(source, CountingBytes(4 << 20));
+    form->SpinEdit1->setValue(999999999);
+    form->CheckBox8->setChecked(c.hideWindow);
+    form->CheckBox2->setChecked(false);  // not a billion rows
+
+    WhileTheProgressShows seen;
+    int paints = 0;
+    int ticksShown = 0;
+    struct PaintCounter : QObject {
+      explicit PaintCounter(int& paints) : paints(paints) {}
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+      }
+      int& paints;
+    } counter(paints);
+    form->ListBox1->installEventFilter(&counter);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      auto* dialog = form->findChild<QProgressDialog*>("LongWorkProgress");
+      if (dialog == nullptr || !dialog->isVisible()) return;
+      seen.formHiddenThroughout = seen.formHiddenThroughout && form->isHidden();
+      if (++ticksShown == 1) {
+        seen.windowModal = dialog->windowModality() == Qt::WindowModal &&
+                           QApplication::activeModalWidget() == dialog;
+        paints = 0;
+        form->ListBox1->viewport()->update();
+        form->ListBox1->update();
+        return;
+      }
+      if (ticksShown < 5) return;
+      seen.label = dialog->labelText();
+      seen.repainted = paints > 0;
+      watch.stop();
+      if (c.closeTheWindow) {
+        form->close();
+      } else {
+        QTest::keyClick(dialog, Qt::Key_Escape);  // as its Cancel button does
+      }
+    });
+    watch.start(20);
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    QApplication::processEvents();  // a window closed meanwhile closes now
+    form->ListBox1->removeEventFilter(&counter);
+
+    EXPECT_TRUE(seen.label.startsWith("Corrupting: ")) << seen.label.toStdString();
+    EXPECT_TRUE(seen.label.contains(" of 999,999,999 iterations, about "))
+        << seen.label.toStdString();
+    EXPECT_TRUE(seen.windowModal);
+    EXPECT_EQ(seen.repainted, !c.hideWindow);
+    EXPECT_EQ(seen.formHiddenThroughout, c.hideWindow);
+    EXPECT_EQ(boxes.shown, QStringList{"info: Exception caught. \nEAbort: Operation aborted"});
+    EXPECT_NE(ReadBytes(target), CountingBytes(4 << 20)) << "what was written stays";
+    EXPECT_EQ(form->isVisible(), !c.closeTheWindow);
+    EXPECT_EQ(form->findChild<QProgressDialog*>("LongWorkProgress"), nullptr);
+  }
 }
 
 }  // namespace
