@@ -1,7 +1,10 @@
 #include "ui/text_field.h"
 
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <algorithm>
+#include <climits>
 
 namespace glitchmill::ui {
 
@@ -26,11 +29,32 @@ void TextField::focusOutEvent(QFocusEvent* event) {
   }
 }
 
+namespace {
+
+// The keys of a Qt line edit that copy, cut, paste, undo, or erase more than a character; a
+// Windows edit field has the first five only, and no way to erase a word or a line.
+bool IsEditingShortcut(const QKeyEvent* event) {
+  for (const auto key :
+       {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
+        QKeySequence::Redo, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+        QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine}) {
+    if (event->matches(key)) return true;
+  }
+  // Qt binds these on X11 whatever the platform theme says.
+  const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
+  return control && (event->key() == Qt::Key_K || event->key() == Qt::Key_U ||
+                     event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete);
+}
+
+}  // namespace
+
+int TextField::Room() const {
+  if (typingLimit_ <= 0) return INT_MAX;
+  return std::max<int>(0, typingLimit_ - (text().size() - selectedText().size()));
+}
+
 void TextField::keyPressEvent(QKeyEvent* event) {
-  if (!AcceptsClipboardKeys() &&
-      (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) ||
-       event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Undo) ||
-       event->matches(QKeySequence::Redo))) {
+  if (!AcceptsEditingShortcuts() && IsEditingShortcut(event)) {
     event->accept();
     return;
   }
@@ -40,12 +64,30 @@ void TextField::keyPressEvent(QKeyEvent* event) {
       event->accept();
       return;
     }
-    if (typingLimit_ > 0 && text().size() - selectedText().size() >= typingLimit_) {
+    if (Room() == 0) {
       event->accept();
       return;
     }
   }
   QLineEdit::keyPressEvent(event);
+}
+
+void TextField::inputMethodEvent(QInputMethodEvent* event) {
+  const QString committed = event->commitString();
+  if (committed.isEmpty() || isReadOnly()) {
+    QLineEdit::inputMethodEvent(event);
+    return;
+  }
+  QString kept;
+  for (const QChar c : committed) {
+    if (c.isPrint() && !AcceptsTypedCharacter(c)) continue;
+    kept += c;
+  }
+  kept.truncate(std::min<qsizetype>(kept.size(), Room()));
+  QInputMethodEvent filtered(event->preeditString(), event->attributes());
+  filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
+  QLineEdit::inputMethodEvent(&filtered);
+  event->accept();
 }
 
 void TextField::mouseDoubleClickEvent(QMouseEvent* event) {

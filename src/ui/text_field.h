@@ -11,7 +11,8 @@ namespace glitchmill::ui {
 //   is activated);
 // - doubleClicked() after a double-click;
 // - a typing limit that refuses typing beyond it but never cuts text the program sets (Qt's
-//   maxLength would cut both).
+//   maxLength would cut both); text from an input method passes the same filter and limit as
+//   typed keys.
 class TextField : public QLineEdit {
   Q_OBJECT
 
@@ -28,12 +29,16 @@ class TextField : public QLineEdit {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   // The key filter: false discards a typed character before the field sees it.
   virtual bool AcceptsTypedCharacter(QChar) const { return true; }
-  // False discards a key that would copy, cut, paste or undo.
-  virtual bool AcceptsClipboardKeys() const { return true; }
+  // False discards a key that would copy, cut, paste or undo, or erase a word or a line.
+  virtual bool AcceptsEditingShortcuts() const { return true; }
+
+  // How many more characters the typing limit lets in, in place of the selection.
+  int Room() const;
 
  private:
   int typingLimit_ = 0;  // 0: no limit

@@ -1,5 +1,11 @@
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include "ui/hex_field.h"
 #include "ui/numeric_field.h"
@@ -40,6 +46,24 @@ TEST_F(WindowTest, EachPaddingStepIsAChangeOfItsOwn) {
   EXPECT_EQ(changes.count(), 7);
 }
 
+// Chooses Paste in the field's context menu.
+void PasteFromTheMenu(QLineEdit* field) {
+  QTimer::singleShot(0, [] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions()) {
+      if (action->objectName() == "edit-paste") action->trigger();
+    }
+    menu->close();
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), field->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(field, &event);
+  // The window and the field get the focus back from the menu, as the window system gives it.
+  field->window()->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(field->window()));
+  field->setFocus(Qt::PopupFocusReason);
+}
+
 TEST_F(WindowTest, ClipboardKeysDoNothingButTheMenusPasteIsCheckedOnExit) {
   HexField* field = form->Edit2;
   QApplication::clipboard()->setText(" 1");
@@ -47,10 +71,68 @@ TEST_F(WindowTest, ClipboardKeysDoNothingButTheMenusPasteIsCheckedOnExit) {
   QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
   QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
   EXPECT_EQ(field->text(), "00000000");
-  field->paste();  // what the context menu's Paste does
+  PasteFromTheMenu(field);
   EXPECT_EQ(field->text(), " 1");
   Focus(form->Edit3);
   EXPECT_EQ(field->text(), "00000000");
+}
+
+TEST_F(WindowTest, APasteIsCutToTheRoomTheDigitsLeave) {
+  struct Case {
+    HexField* field;
+    QString before;  // all of it selected, or the caret after it
+    bool selected;
+    QString clipboard;
+    QString after;
+  };
+  const Case cases[] = {
+      {form->Edit6, "", false, "1FF", "1F"},   {form->Edit16, "", false, "123456789", "12"},
+      {form->Edit16, "7", false, "123", "71"}, {form->Edit16, "77", true, "ABC", "AB"},
+      {form->Edit16, "77", false, "1", "77"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.field->objectName() + " " + c.before + " + " + c.clipboard).toStdString());
+    Focus(c.field);
+    c.field->setText(c.before);
+    if (c.selected) {
+      c.field->selectAll();
+    } else {
+      c.field->end(false);
+    }
+    QApplication::clipboard()->setText(c.clipboard);
+    PasteFromTheMenu(c.field);
+    EXPECT_EQ(c.field->text(), c.after);
+  }
+}
+
+TEST_F(WindowTest, HexFieldsRefuseWhatTypingWouldRefuseFromEveryOtherWay) {
+  HexField* field = form->Edit12;
+  const int value = form->SpinEdit2->value();
+  Focus(field);
+  field->setCursorPosition(1);
+  for (const QKeyCombination key :
+       {Qt::ControlModifier | Qt::Key_K, Qt::ControlModifier | Qt::Key_U,
+        Qt::ControlModifier | Qt::Key_Backspace, Qt::ControlModifier | Qt::Key_Delete}) {
+    QTest::keyClick(field, key.key(), key.keyboardModifiers());
+    EXPECT_EQ(field->text(), "FF") << key.toCombined();
+  }
+  EXPECT_EQ(form->SpinEdit2->value(), value);
+
+  // An input method's text is filtered and limited like typing.
+  HexField* empty = form->Edit13;
+  Focus(empty);
+  QTest::keyClick(empty, Qt::Key_Backspace);
+  QInputMethodEvent composed;
+  composed.setCommitString("g1 -2 3");
+  QApplication::sendEvent(empty, &composed);
+  EXPECT_EQ(empty->text(), "12");
+
+  // Dropped text never gets in.
+  QMimeData dragged;
+  dragged.setText("AB");
+  QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(empty, &drop);
+  EXPECT_EQ(empty->text(), "12");
 }
 
 TEST_F(WindowTest, ADoubleClickEmptiesAFieldUntilItIsLeft) {
