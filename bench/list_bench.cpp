@@ -49,6 +49,7 @@ double Median(std::vector<double> samples) {
 struct SilentBoxes : ModalBoxes {
   void ShowInformation(const QString&) override {}
   bool Confirm(const QString&) override { return false; }
+  std::optional<bool> Ask(const QString&) override { return false; }
   std::optional<QString> PromptText(const QString&, const QString&, const QString&) override {
     return std::nullopt;
   }

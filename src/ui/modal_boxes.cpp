@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSortFilterProxyModel>
 #include <QTimer>
 
 #include "ui/application_texts.h"
@@ -31,7 +34,58 @@ QString AnyFilesFilter(const QString& description) {
 #endif
 }
 
+QString ProgramsFilter(const QString& description) {
+#ifdef Q_OS_WIN
+  return description + " (*.exe)";
+#else
+  return description + " (*)";
+#endif
+}
+
 namespace {
+
+#ifndef Q_OS_WIN
+// Hides the files that cannot be executed while it is on; folders always show.
+class ProgramsOnly : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+  void Set(bool on) {
+    if (on == on_) return;
+    on_ = on;
+    invalidateFilter();
+  }
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (!on_ || files == nullptr) return true;
+    const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+    return info.isDir() || info.isExecutable();
+  }
+
+ private:
+  bool on_ = false;
+};
+#endif
+
+// Where programs have no extension, their filter shows the files that can be executed, and
+// Qt's own dialog is used, since only it can filter by that.
+void ShowProgramsByTheirRights(QFileDialog& box, const FileDialog& dialog) {
+#ifdef Q_OS_WIN
+  (void)box;
+  (void)dialog;
+#else
+  if (dialog.ProgramsFilterIndex < 0 || dialog.ProgramsFilterIndex >= dialog.Filters.size()) return;
+  box.setOption(QFileDialog::DontUseNativeDialog);
+  auto* proxy = new ProgramsOnly(&box);
+  box.setProxyModel(proxy);
+  const QString programs = dialog.Filters.at(dialog.ProgramsFilterIndex);
+  const auto follow = [proxy, programs](const QString& filter) { proxy->Set(filter == programs); };
+  QObject::connect(&box, &QFileDialog::filterSelected, proxy, follow);
+  follow(box.selectedNameFilter());
+#endif
+}
 
 // A file dialog starting from the name and filter `dialog` kept.
 void StartFrom(QFileDialog& box, const FileDialog& dialog) {
@@ -65,22 +119,42 @@ ModalBoxes* InstallBoxes(ModalBoxes* boxes) {
   return previous;
 }
 
+namespace {
+
+// A message box that shows its text as it is.
+class PlainBox : public QMessageBox {
+ public:
+  PlainBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons)
+      : QMessageBox(icon, title, text, buttons, Owner()) {
+    setTextFormat(Qt::PlainText);
+  }
+};
+
+}  // namespace
+
 void QtModalBoxes::ShowInformation(const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, text, QMessageBox::Ok, Owner());
+  PlainBox box(QMessageBox::NoIcon, kApplicationTitle, text, QMessageBox::Ok);
   box.exec();
 }
 
-bool QtModalBoxes::Confirm(const QString& text) {
-  QMessageBox box(QMessageBox::Question, "Confirm", text, QMessageBox::Yes | QMessageBox::No,
-                  Owner());
+bool QtModalBoxes::Confirm(const QString& text) { return Ask(text).value_or(false); }
+
+std::optional<bool> QtModalBoxes::Ask(const QString& text) {
+  PlainBox box(QMessageBox::Question, "Confirm", text, QMessageBox::Yes | QMessageBox::No);
   box.setDefaultButton(QMessageBox::Yes);
-  return box.exec() == QMessageBox::Yes;
+  // Escape and the close button press the escape button: one of its own, never shown, so that
+  // closing is told apart from No.
+  QPushButton* closed = box.addButton(QMessageBox::Cancel);
+  closed->hide();
+  box.setEscapeButton(closed);
+  box.exec();
+  if (box.clickedButton() == box.button(QMessageBox::Yes)) return true;
+  if (box.clickedButton() == box.button(QMessageBox::No)) return false;
+  return std::nullopt;
 }
 
 TrialOutcome::Answer QtModalBoxes::JudgeRun(const QString& text) {
-  QMessageBox box(QMessageBox::Question, kApplicationTitle, text, QMessageBox::Yes | QMessageBox::No,
-                  Owner());
-  box.setTextFormat(Qt::PlainText);
+  PlainBox box(QMessageBox::Question, kApplicationTitle, text, QMessageBox::Yes | QMessageBox::No);
   QPushButton* cannotTell = box.addButton("Can't tell", QMessageBox::RejectRole);
   box.setEscapeButton(cannotTell);
   box.exec();
@@ -110,7 +184,7 @@ std::optional<QString> QtModalBoxes::PromptText(const QString& title, const QStr
 }
 
 void QtModalBoxes::ShowFailureReport(const QString& message) {
-  QMessageBox box(QMessageBox::Critical, kApplicationTitle, message, QMessageBox::Ok, Owner());
+  PlainBox box(QMessageBox::Critical, kApplicationTitle, message, QMessageBox::Ok);
   box.exec();
 }
 
@@ -120,6 +194,7 @@ bool QtModalBoxes::ChooseFileToOpen(FileDialog& dialog) {
   // The name typed need not exist: the caller decides what a missing file means.
   box.setFileMode(QFileDialog::AnyFile);
   StartFrom(box, dialog);
+  ShowProgramsByTheirRights(box, dialog);
   return RunAndKeep(box, dialog);
 }
 

@@ -16,21 +16,30 @@ struct FileDialog {
   QStringList Filters;  // "Description (patterns)"
   QString FileName;
   int FilterIndex = 0;
+  // The filter, if any, that shows programs only (made by ProgramsFilter).
+  int ProgramsFilterIndex = -1;
 };
 
 // `description` with the pattern of every file: "(*.*)" on Windows, "(*)" elsewhere, where
 // "*.*" would hide the files without an extension.
 QString AnyFilesFilter(const QString& description);
+// `description` with the pattern of programs: "(*.exe)" on Windows; elsewhere, where programs
+// have no extension, "(*)", and the dialog shows the files that can be executed.
+QString ProgramsFilter(const QString& description);
 
-// Every box the window shows goes through here, so that tests can answer them.
+// Every box the window shows goes through here, so that tests can answer them. Texts are shown
+// as they are, never read as markup: a file may be named "a<b>bold.bin".
 class ModalBoxes {
  public:
   virtual ~ModalBoxes() = default;
 
   // Titled with the application title; one OK button.
   virtual void ShowInformation(const QString& text) = 0;
-  // Titled "Confirm"; Yes (the default) and No. True only for Yes.
+  // Titled "Confirm"; Yes (the default) and No. True only for Yes: closing it answers No.
   virtual bool Confirm(const QString& text) = 0;
+  // The same box for a question that closing leaves open: true for Yes, false for No, nothing
+  // when the user closed it (Escape, the close button).
+  virtual std::optional<bool> Ask(const QString& text) = 0;
   // A title, a prompt line and a field (at most 255 characters) holding `defaultText`, selected;
   // OK and Cancel. The field's text for OK, nothing for Cancel or closing.
   virtual std::optional<QString> PromptText(const QString& title, const QString& prompt,
@@ -59,6 +68,7 @@ class QtModalBoxes : public ModalBoxes {
  public:
   void ShowInformation(const QString& text) override;
   bool Confirm(const QString& text) override;
+  std::optional<bool> Ask(const QString& text) override;
   std::optional<QString> PromptText(const QString& title, const QString& prompt,
                                     const QString& defaultText) override;
   void ShowFailureReport(const QString& message) override;

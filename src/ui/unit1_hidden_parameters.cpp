@@ -27,14 +27,17 @@ struct BytePairDialog {
 };
 
 // Asks whether to use the pair at all, then for its first and second byte (the first checked
-// before the second is asked for), and sets `parameters` from the answers: the defaults when the
-// user says No or an entry is wrong, Enabled and the pair when both are right. Cancelling a
-// prompt leaves `parameters` enabled with what it held, as the user left it.
+// before the second is asked for), and sets `parameters` from the answers: nothing changes when
+// the user closes the question; the defaults when the user says No or an entry is wrong, Enabled
+// and the pair when both are right. Cancelling a prompt leaves `parameters` enabled with what it
+// held, as the user left it.
 template <typename Parameters>
 void AskBytePair(Parameters& parameters, const BytePairDialog& dialog, std::int64_t first,
                  const QString& secondDefault,
                  std::optional<Parameters> (*check)(std::string_view, std::string_view)) {
-  if (!Boxes().Confirm(dialog.question)) {
+  const std::optional<bool> wanted = Boxes().Ask(dialog.question);
+  if (!wanted) return;  // closed: no answer, nothing changes
+  if (!*wanted) {
     parameters = {};
     Boxes().ShowInformation(dialog.offText);
     return;

@@ -7,10 +7,15 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "ui/modal_boxes.h"
 #include "window_fixture.h"
@@ -72,6 +77,48 @@ TEST(QtModalBoxesTest, ConfirmationIsTitledConfirmWithYesAsDefault) {
   EXPECT_FALSE(boxes.Confirm("Sure?"));
 }
 
+TEST(QtModalBoxesTest, AQuestionToldClosedFromNo) {
+  QtModalBoxes boxes;
+  WhenABoxOpens(
+      [](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::No)->click(); });
+  EXPECT_EQ(boxes.Ask("Sure?"), std::optional<bool>(false));
+  for (const bool byEscape : {true, false}) {
+    WhenABoxOpens([byEscape](QWidget* box) {
+      if (byEscape) {
+        QTest::keyClick(box, Qt::Key_Escape);
+      } else {
+        box->close();
+      }
+    });
+    EXPECT_EQ(boxes.Ask("Sure?"), std::nullopt) << byEscape;
+  }
+  WhenABoxOpens([](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+  EXPECT_FALSE(boxes.Confirm("Sure?"));
+}
+
+// A file named like markup is shown by its name, in every kind of box.
+TEST(QtModalBoxesTest, EveryBoxShowsItsTextAsItIs) {
+  QtModalBoxes boxes;
+  const QString name = "a<b>bold.bin";
+  const std::vector<std::function<void()>> shows = {
+      [&] { boxes.ShowInformation(name); },
+      [&] { boxes.Confirm(name); },
+      [&] { boxes.Ask(name); },
+      [&] { boxes.ShowFailureReport(name); },
+      [&] { boxes.JudgeRun(name); },
+  };
+  for (std::size_t k = 0; k < shows.size(); ++k) {
+    SCOPED_TRACE(k);
+    Qt::TextFormat format = Qt::AutoText;
+    WhenABoxOpens([&](QWidget* box) {
+      format = static_cast<QMessageBox*>(box)->textFormat();
+      box->close();
+    });
+    shows[k]();
+    EXPECT_EQ(format, Qt::PlainText);
+  }
+}
+
 TEST(QtModalBoxesTest, ThePromptOffersItsDefaultSelectedAndLimitsItsText) {
   QtModalBoxes boxes;
   QString selected;
@@ -115,6 +162,55 @@ TEST(QtModalBoxesTest, TheSaveDialogFitsItsNameToTheChosenFilterWhileOpen) {
   EXPECT_FALSE(boxes.ChooseFileToSave(dialog, fit));
   EXPECT_EQ(onShow, "combos.cmb");
   EXPECT_EQ(afterSwitch, "combos");
+}
+
+#ifndef _WIN32
+// The names a file dialog lists once its folder was read (the folder is read in the background).
+QStringList ListedNames(QWidget* box, const QString& expected) {
+  auto* view = box->findChild<QListView*>("listView");
+  QStringList names;
+  for (int i = 0; i < 500 && !names.contains(expected); ++i) {
+    QTest::qWait(10);
+    names.clear();
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row)
+      names << view->model()->index(row, 0, root).data().toString();
+  }
+  names.sort();
+  return names;
+}
+#endif
+
+TEST(QtModalBoxesTest, TheProgramsFilterShowsWhatCanBeExecuted) {
+#ifdef _WIN32
+  EXPECT_EQ(ProgramsFilter("Executables"), "Executables (*.exe)");
+#else
+  QTemporaryDir folder;
+  for (const QString name : {"tool", "notes.txt"}) {
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    if (name == "tool") file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+  }
+  QtModalBoxes boxes;
+  FileDialog dialog{"Select File To Execute...",
+                    {ProgramsFilter("Executables"), AnyFilesFilter("Any Files")},
+                    folder.filePath("x"),
+                    0,
+                    0};
+  QStringList programs;
+  QStringList everything;
+  WhenABoxOpens([&](QWidget* box) {
+    programs = ListedNames(box, "tool");
+    auto* filters = box->findChild<QComboBox*>("fileTypeCombo");
+    filters->setFocus();
+    QTest::keyClick(filters, Qt::Key_Down);
+    everything = ListedNames(box, "notes.txt");
+    static_cast<QFileDialog*>(box)->reject();
+  });
+  EXPECT_FALSE(boxes.ChooseFileToOpen(dialog));
+  EXPECT_EQ(programs, QStringList{"tool"});
+  EXPECT_EQ(everything, (QStringList{"notes.txt", "tool"}));
+#endif
 }
 
 TEST(QtModalBoxesTest, AChosenFileIsKeptWithTheSystemsSeparators) {

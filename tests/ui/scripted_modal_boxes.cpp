@@ -2,10 +2,12 @@
 
 namespace glitchmill::ui::testing {
 
-bool ScriptedModalBoxes::Confirm(const QString& text) {
+bool ScriptedModalBoxes::Confirm(const QString& text) { return Ask(text).value_or(false); }
+
+std::optional<bool> ScriptedModalBoxes::Ask(const QString& text) {
   shown << "confirm: " + text;
   if (confirmations.empty()) return false;
-  const bool answer = confirmations.front();
+  const std::optional<bool> answer = confirmations.front();
   confirmations.pop_front();
   return answer;
 }

@@ -23,6 +23,8 @@ class ScriptedModalBoxes : public ModalBoxes {
     if (whenShown) whenShown();
   }
   bool Confirm(const QString& text) override;
+  // Recorded as "confirm: ..." too; an empty answer closes it.
+  std::optional<bool> Ask(const QString& text) override;
   std::optional<QString> PromptText(const QString& title, const QString& prompt,
                                     const QString& defaultText) override;
   void ShowFailureReport(const QString& message) override { shown << "failure: " + message; }
@@ -40,7 +42,8 @@ class ScriptedModalBoxes : public ModalBoxes {
   QStringList shown;
   // Runs while an information box is up, to look at the window at that moment.
   std::function<void()> whenShown;
-  std::deque<bool> confirmations;
+  // For Confirm an empty answer (closing) is No.
+  std::deque<std::optional<bool>> confirmations;
   std::function<TrialOutcome::Answer()> judge;
   // A null QString answers Cancel.
   QStringList promptAnswers;
