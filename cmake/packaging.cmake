@@ -49,7 +49,8 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
       "Damages bytes of a file in controlled ways\n Glitchmill replaces bytes of a copy of a file (or the file itself) by chosen\n rules and records every change, so that you can watch how another program reacts\n and apply or revert the same changes later. With glitchmill-cli for scripts.")
   # Named rather than found by dpkg-shlibdeps, so that a build with the sanitizers packages too.
+  # fonts-wine: a free Tahoma with Tahoma's metrics, the window's font.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libstdc++6, libc6")
+      "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libstdc++6, libc6, fonts-wine")
 endif()
 include(CPack)

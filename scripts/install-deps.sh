@@ -15,6 +15,8 @@ packages=(
   qt6-base-dev
   fonts-dejavu-core
   fonts-liberation2
+  # A free Tahoma with Tahoma's metrics: the window's font.
+  fonts-wine
 )
 if [ "${1:-}" = "--windows" ]; then
   # The posix-threads compilers by name: the default win32-threads ones have no std::thread.

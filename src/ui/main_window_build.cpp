@@ -37,6 +37,9 @@ QFont WindowFont(int pixels) {
   // Tahoma where the system has it, else the closest sans-serif fonts by width.
   font.setFamilies({"Tahoma", "Liberation Sans", "Arial", "Nimbus Sans", "DejaVu Sans"});
   font.setStyleHint(QFont::SansSerif);
+  // Glyphs as wide as the font designs them, where full hinting would widen them: the captions
+  // were sized for Tahoma's own widths (on Windows this also takes DirectWrite over GDI).
+  font.setHintingPreference(QFont::PreferVerticalHinting);
   font.setPixelSize(pixels);
   return font;
 }
@@ -73,7 +76,7 @@ Control* NewControl(const ControlSpec& row, QWidget* parent) {
   } else if constexpr (std::is_same_v<Control, QPushButton>) {
     return new QPushButton(row.caption, parent);
   } else if constexpr (std::is_same_v<Control, QCheckBox>) {
-    auto* box = new QCheckBox(row.caption, parent);
+    auto* box = new SurfaceCheckBox(row.caption, parent);
     box->setChecked(row.on);
     return box;
   } else if constexpr (std::is_same_v<Control, QRadioButton>) {
@@ -133,6 +136,11 @@ void TForm1::BuildControls() {
     if (control.group == nullptr) groups[control.name] = widget;
     widget->setObjectName(control.name);
     widget->setGeometry(control.left, control.top, control.width, control.height);
+    // A label is as wide as its caption at least, as a Windows label sizes itself to its text:
+    // the system's Tahoma may be a pixel or two wider than the one the layout was made with.
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    }
     if (control.accessibleName != nullptr) widget->setAccessibleName(control.accessibleName);
     if (control.group == nullptr) {
       groupOrder.emplace_back(control.tab, widget);
@@ -182,8 +190,8 @@ void TForm1::BuildControls() {
                                   Qt::WidgetShortcut);
     connect(menuKey, &QShortcut::activated, this, [this, list] {
       const QModelIndex current = list->currentIndex();
-      ShowCombinationMenu(list, current.isValid() ? list->visualRect(current).center()
-                                                  : QPoint(0, 0));
+      ShowCombinationMenu(list,
+                          current.isValid() ? list->visualRect(current).center() : QPoint(0, 0));
     });
   }
   // As on Windows, Enter presses the button that has the focus.
@@ -202,7 +210,8 @@ void TForm1::BuildControls() {
   OpenDialog3.Title = "Select combo file...";
   OpenDialog3.Filters = SaveDialog1.Filters;
   OpenDialog2.Title = "Select File To Execute...";
-  OpenDialog2.Filters = {"Executables (*.exe)", AnyFilesFilter("Any Files")};
+  OpenDialog2.Filters = {ProgramsFilter("Executables"), AnyFilesFilter("Any Files")};
+  OpenDialog2.ProgramsFilterIndex = 0;
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 
@@ -20,6 +21,18 @@ class SurfaceGroupBox : public QGroupBox {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// A check box that ticks on a click anywhere in its bounds, as on Windows, not only on its box
+// and caption: a click in the blank part never reaches the group box behind.
+class SurfaceCheckBox : public QCheckBox {
+  Q_OBJECT
+
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  bool hitButton(const QPoint& position) const override { return rect().contains(position); }
 };
 
 // A label that reports double-clicks and keeps its clicks to itself.

@@ -38,7 +38,7 @@ endif()
 execute_process(COMMAND dpkg-deb --contents ${debs} OUTPUT_VARIABLE deb_listing)
 expect_contents(${debs} "${deb_listing}")
 execute_process(COMMAND dpkg-deb --field ${debs} Package Depends OUTPUT_VARIABLE fields)
-if(NOT fields MATCHES "Package: glitchmill\n" OR NOT fields MATCHES "libqt6widgets6")
+if(NOT fields MATCHES "Package: glitchmill\n" OR NOT fields MATCHES "libqt6widgets6" OR NOT fields MATCHES "fonts-wine")
   message(FATAL_ERROR "unexpected control fields:\n${fields}")
 endif()
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyleOptionGroupBox>
 #include <map>
 
 #include "ui/handler_guard.h"
@@ -39,7 +40,16 @@ TEST_F(WindowTest, EveryControlStartsWhereAndAsTheLayoutSays) {
     SCOPED_TRACE(control.name);
     auto* widget = form->findChild<QWidget*>(control.name);
     ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(widget->geometry(), QRect(control.left, control.top, control.width, control.height));
+    const QRect laidOut(control.left, control.top, control.width, control.height);
+    if (qobject_cast<QLabel*>(widget) != nullptr) {
+      // A label grows to its caption, never shrinks.
+      EXPECT_EQ(widget->pos(), laidOut.topLeft());
+      EXPECT_EQ(widget->height(), laidOut.height());
+      EXPECT_GE(widget->width(), laidOut.width());
+      EXPECT_LE(widget->width(), laidOut.width() + 8);
+    } else {
+      EXPECT_EQ(widget->geometry(), laidOut);
+    }
     EXPECT_EQ(widget->parentWidget()->objectName(), control.group ? control.group : "Form1");
     EXPECT_EQ(TextOf(widget), control.caption);
     if (auto* box = qobject_cast<QAbstractButton*>(widget); box && box->isCheckable()) {
@@ -122,6 +132,59 @@ TEST_F(WindowTest, RandomizeAndTheSurfaceOfCorruptFileReseed) {
   // A click on a control of the group is that control's own.
   EXPECT_EQ(drawAfter([&] { QTest::mouseClick(form->CheckBox1, Qt::LeftButton); }), unchanged);
   EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+TEST_F(WindowTest, AClickAnywhereInACheckBoxTicksItAndNeverReachesTheGroup) {
+  for (QCheckBox* box : {form->CheckBox1, form->CheckBox5}) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    const bool before = box->isChecked();
+    Unit1().Session.Random.Seed(1);
+    const QPoint blank(box->width() - 2, box->height() / 2);  // right of the caption
+    QTest::mouseClick(box, Qt::LeftButton, {}, blank);
+    EXPECT_NE(box->isChecked(), before);
+    RandomGenerator unchanged(1);
+    EXPECT_EQ(Unit1().Session.Random.Below(UINT32_MAX), unchanged.Below(UINT32_MAX));
+  }
+}
+
+// Every caption shows whole in the window's font: no digit of "File Length: 00000000" is cut.
+TEST_F(WindowTest, EveryCaptionFitsItsControlInTheWindowsFont) {
+  EXPECT_EQ(QFontInfo(form->font()).family(), "Tahoma");
+  int checked = 0;
+  for (QWidget* widget : form->findChildren<QWidget*>()) {
+    int natural = -1;
+    QString caption;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      caption = label->text();
+      natural = label->fontMetrics().horizontalAdvance(caption);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget);
+               button != nullptr && (qobject_cast<QCheckBox*>(widget) != nullptr ||
+                                     qobject_cast<QRadioButton*>(widget) != nullptr)) {
+      // The box or circle, the gap, the text.
+      caption = button->text();
+      const bool check = qobject_cast<QCheckBox*>(widget) != nullptr;
+      const QStyle* style = button->style();
+      natural = style->pixelMetric(check ? QStyle::PM_IndicatorWidth
+                                         : QStyle::PM_ExclusiveIndicatorWidth) +
+                style->pixelMetric(check ? QStyle::PM_CheckBoxLabelSpacing
+                                         : QStyle::PM_RadioButtonLabelSpacing) +
+                button->fontMetrics().horizontalAdvance(caption);
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+      caption = group->title();
+      QStyleOptionGroupBox option;
+      option.initFrom(group);
+      option.text = caption;
+      option.subControls = QStyle::SC_GroupBoxLabel;
+      const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                         QStyle::SC_GroupBoxLabel, group);
+      natural = label.x() + group->fontMetrics().horizontalAdvance(caption);
+    }
+    if (natural < 0 || caption.isEmpty()) continue;
+    ++checked;
+    EXPECT_LE(natural, widget->width())
+        << widget->objectName().toStdString() << ": \"" << caption.toStdString() << "\"";
+  }
+  EXPECT_GT(checked, 30);
 }
 
 TEST_F(WindowTest, ShortcutsWinInsideAFocusedFieldAndAnnounceTheirState) {
