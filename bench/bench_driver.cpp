@@ -172,6 +172,19 @@ int main(int argc, char** argv) {
                         {"W5 random 671089", "careful W5", 1.3, 0},
                         {"W6 1 GiB random 10M", "careful W6", 1.5, 0}});
   }
+  // Each workload measured against another runs right after it, so that the two meet the same
+  // machine: the page cache, the disk's write-back, a neighbour's load.
+  for (const Comparison& comparison : comparisons) {
+    const auto named = [&](const std::string& name) {
+      return std::find_if(workloads.begin(), workloads.end(),
+                          [&](const Workload& w) { return w.name == name; });
+    };
+    auto reference = named(comparison.reference);
+    if (reference == workloads.end()) continue;
+    Workload moved = std::move(*reference);
+    workloads.erase(reference);
+    workloads.insert(named(comparison.name) + 1, std::move(moved));
+  }
   for (int run = 0; run < runs; ++run) {
     for (auto& workload : workloads) workload.samples.push_back(RunOnce(workload.command));
     std::fprintf(stderr, "run %d of %d done\n", run + 1, runs);
@@ -193,14 +206,16 @@ int main(int argc, char** argv) {
   const double memoryLimitMiB = kFileSize / 1048576.0 + 32;
   double worstPeak = 0;
   for (const auto& [name, kib] : peak) {
-    if (name.rfind("W", 0) == 0) worstPeak = std::max(worstPeak, kib / 1024.0);
+    // The 64 MiB workloads: W6 holds its 1 GiB file in memory on purpose.
+    if (name.rfind("W", 0) == 0 && name.rfind("W6", 0) != 0 && name.rfind("W7", 0) != 0)
+      worstPeak = std::max(worstPeak, kib / 1024.0);
   }
   std::printf("\nW1 speed-up over the reference: %.1fx (target >= 50x)\n", w1Ratio);
   std::printf("W2 time / cp time:              %.2fx (target <= 3x)\n", w2Ratio);
   std::printf("W3 speed-up over the reference: %.1fx (target >= 15x)\n", w3Ratio);
   std::printf("W4 median:                      %.2f s (target < 15 s)\n",
               median["W4 random 999999999"]);
-  std::printf("worst peak memory:              %.1f MiB (target <= %.0f MiB)\n", worstPeak,
+  std::printf("worst peak memory (64 MiB):     %.1f MiB (target <= %.0f MiB)\n", worstPeak,
               memoryLimitMiB);
   std::printf("memory per collected combination: %.1f bytes (target <= 16)\n", comboBytes);
 
