@@ -1,11 +1,14 @@
 #include "cli/cli_command_line.h"
 
+#include <tuple>
+
 #include "cli/batch_command.h"
 #include "cli/corrupt_command.h"
 #include "cli/narrow_command.h"
+#include "cli/patch_command.h"
+#include "common/failure.h"
 #include "platform/interrupt.h"
 #include "platform/terminal.h"
-#include "common/failure.h"
 
 namespace glitchmill {
 
@@ -15,6 +18,7 @@ CliCommandLine::CliCommandLine()
   corruptCommand_ = &AddCorruptCommand(app_, corrupt_);
   AddBatchCommands(app_, batch_);
   narrowCommand_ = &AddNarrowCommand(app_, narrow_);
+  std::tie(exportCommand_, importCommand_) = AddPatchCommands(app_, export_, import_);
 }
 
 std::optional<int> CliCommandLine::Parse(int argc, const char* const* argv, std::ostream& out,
@@ -38,6 +42,8 @@ int CliCommandLine::Run(std::ostream& out, std::ostream& messages) {
       return RunNarrowCommand(narrow_, out, messages, StandardErrorIsTerminal(),
                               &CancelOnInterrupt());
     }
+    if (exportCommand_->parsed()) return RunExportCommand(export_, out, messages);
+    if (importCommand_->parsed()) return RunImportCommand(import_, out, messages);
     return RunBatchCommand(batch_, out, messages);
   } catch (...) {
     messages << ErrorReport(CurrentExceptionAsFailure()) << '\n';

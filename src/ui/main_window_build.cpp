@@ -212,6 +212,10 @@ void TForm1::BuildControls() {
   OpenDialog2.Title = "Select File To Execute...";
   OpenDialog2.Filters = {ProgramsFilter("Executables"), AnyFilesFilter("Any Files")};
   OpenDialog2.ProgramsFilterIndex = 0;
+  PatchDialog.Title = "Select file to save the patch in...";
+  PatchDialog.Filters = {"BPS patches (*.bps)", "IPS patches (*.ips)"};
+  PatchOpenDialog.Title = "Select patch...";
+  PatchOpenDialog.Filters = {"Patches (*.ips *.bps)", AnyFilesFilter("Any Files")};
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");

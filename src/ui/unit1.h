@@ -87,6 +87,8 @@ class TForm1 : public QWidget {
   // The combination list's context menu, and what it offers.
   void ShowCombinationMenu(QListView* list, QPoint position);
   void FindCombinationsThatMatter();
+  void ExportPatch();
+  void ImportPatch();
   void Edit6Change();
   void Edit7Change();
   void Edit8Change();
@@ -215,6 +217,8 @@ class TForm1 : public QWidget {
   FileDialog SaveDialog1;
   FileDialog OpenDialog3;
   FileDialog OpenDialog2;
+  FileDialog PatchDialog;
+  FileDialog PatchOpenDialog;
   QAction* Action1;
   QAction* Action2;
   QAction* Action3;

@@ -59,6 +59,9 @@ void TForm1::ShowCombinationMenu(QListView* list, QPoint position) {
   menu.setObjectName("CombinationMenu");
   menu.addAction("Find the combinations that matter...", this,
                  [this] { FindCombinationsThatMatter(); });
+  menu.addSeparator();
+  menu.addAction("Export Patch...", this, [this] { ExportPatch(); });
+  menu.addAction("Import Patch...", this, [this] { ImportPatch(); });
   menu.exec(list->viewport()->mapToGlobal(position));
 }
 
@@ -80,13 +83,12 @@ void TForm1::FindCombinationsThatMatter() {
     return;
   }
   const std::vector<std::size_t> selected = Combos->SelectedRows();
-  const TestProgramSetup setup{program, Edit10->text().toStdString(),
-                               Edit11->text().toStdString(), CheckBox9->isChecked(),
-                               CheckBox6->isChecked()};
-  const QString programLine = QString::fromStdString(
-      program + " " +
-      ComposeTestHostParameters(setup.TextBefore, setup.QuoteTarget, "<damaged copy>",
-                                setup.TextAfter));
+  const TestProgramSetup setup{program, Edit10->text().toStdString(), Edit11->text().toStdString(),
+                               CheckBox9->isChecked(), CheckBox6->isChecked()};
+  const QString programLine =
+      QString::fromStdString(program + " " +
+                             ComposeTestHostParameters(setup.TextBefore, setup.QuoteTarget,
+                                                       "<damaged copy>", setup.TextAfter));
   std::size_t searchedRows = 0;
   const auto prepare = [&](const NarrowingChoices& choices) -> std::optional<NarrowingRequest> {
     std::vector<std::size_t> rows = selected;

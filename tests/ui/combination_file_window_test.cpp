@@ -146,7 +146,7 @@ TEST_F(CombinationFileWindowTest, ASaveThatFailsPartWayLeavesNoFileThatLooksWhol
 TEST_F(CombinationFileWindowTest, ASaveWhoseLastWriteFailsIsReportedOnce) {
   GLITCHMILL_SKIP_UNLESS_FULL_DISK_CAN_BE_FAKED();
   // 8,000 bytes, written out as the file is closed, where the disk has room for 4,096.
-  for (std::int32_t row = 0; row < 1000; ++row) Unit1().Combos.Append({1, 2, row});
+  for (std::uint32_t row = 0; row < 1000; ++row) Unit1().Combos.Append({1, 2, row});
   const std::string path = folder.File("run1.cmb");
   const std::string problem = glitchmill::testing::RunWithFullDiskAt(4096, [&]() -> std::string {
     boxes.shown.clear();

@@ -106,7 +106,8 @@ TEST_F(NarrowingWindowTest, TheMenuSearchesTheSelectedRowsAndSelectsWhatMatters)
                             list->viewport()->mapToGlobal(RowCentre(list, 7)));
   QApplication::sendEvent(list->viewport(), &request);
 
-  EXPECT_EQ(offered, QStringList{"Find the combinations that matter..."});
+  EXPECT_EQ(offered, (QStringList{"Find the combinations that matter...", "", "Export Patch...",
+                                  "Import Patch..."}));
   EXPECT_EQ(form->Combos->SelectedRows(), std::vector<std::size_t>{7});
   ASSERT_FALSE(boxes.shown.isEmpty());
   EXPECT_TRUE(QRegularExpression(R"(^info: 1 of 3 combinations matter \(\d+ test runs\)\.$)")
@@ -140,7 +141,8 @@ TEST_F(NarrowingWindowTest, TheUserJudgesEachRunOpenedWithShiftF10) {
   form->ListBox2->setFocus();
   QTest::keyClick(form->ListBox2, Qt::Key_F10, Qt::ShiftModifier);
 
-  EXPECT_EQ(offered, QStringList{"Find the combinations that matter..."});
+  EXPECT_EQ(offered, (QStringList{"Find the combinations that matter...", "", "Export Patch...",
+                                  "Import Patch..."}));
   EXPECT_TRUE(boxes.shown.contains("judge: Does the file still do it?"));
   EXPECT_EQ(form->Combos->SelectedRows(), (std::vector<std::size_t>{7, 50}));
   EXPECT_TRUE(boxes.shown.constLast().startsWith("info: 2 of 100 combinations matter ("))
@@ -149,8 +151,8 @@ TEST_F(NarrowingWindowTest, TheUserJudgesEachRunOpenedWithShiftF10) {
 
 TEST_F(NarrowingWindowTest, CancelAndClosingTheWindowEndTheSearchAndItsRuns) {
   glitchmill::testing::TemporaryFolder programs;
-  const std::string parser = programs.File("picky-window" +
-                                           std::string(glitchmill::testing::kExecutableSuffix));
+  const std::string parser =
+      programs.File("picky-window" + std::string(glitchmill::testing::kExecutableSuffix));
   std::filesystem::copy_file(GLITCHMILL_PICKY_PARSER, std::filesystem::u8path(parser));
   UseProgram(parser);
   form->Edit11->setText(" any:70 spawn-hang");
@@ -170,9 +172,9 @@ TEST_F(NarrowingWindowTest, CancelAndClosingTheWindowEndTheSearchAndItsRuns) {
       });
     });
     form->FindCombinationsThatMatter();
-    EXPECT_TRUE(glitchmill::testing::WaitFor(
-        [&] { return !glitchmill::testing::ProgramRunning(parser); }))
-        << "a test run is still going";
+    EXPECT_TRUE(glitchmill::testing::WaitFor([&] {
+      return !glitchmill::testing::ProgramRunning(parser);
+    })) << "a test run is still going";
     if (closeWindow) {
       EXPECT_FALSE(form->isVisible());
       EXPECT_TRUE(boxes.shown.isEmpty());

@@ -1,0 +1,46 @@
+#include "cli/patch_command.h"
+
+#include "cli/chosen_rows.h"
+#include "cli/corrupt_command.h"
+#include "combos/combination_file.h"
+#include "common/failure.h"
+#include "patches/patch_exchange.h"
+
+namespace glitchmill {
+
+int RunExportCommand(const PatchRequest& request, std::ostream& out, std::ostream& messages) {
+  CombinationList list;
+  if (!LoadCombinationList(request.CombosPath, list, messages)) return kExitFailed;
+  const auto rows = ChosenRows(request.Rows, list.RowCount(), messages);
+  if (!rows) return kExitUsage;
+  try {
+    FilePatchSource source(request.SourcePath);
+    const RowsAsBytes bytes = BytesOfRows(list, *rows, source);
+    const auto patch = EncodePatch(*PatchFormatNamed(request.Format), bytes.Bytes, source);
+    WritePatchFile(request.PatchPath, patch);
+    if (const std::string warning = MismatchWarning(bytes); !warning.empty()) {
+      messages << warning << '\n';
+    }
+  } catch (...) {
+    messages << ErrorReport(CurrentExceptionAsFailure()) << '\n';
+    return kExitFailed;
+  }
+  out << request.PatchPath << '\n';
+  return kExitCompleted;
+}
+
+int RunImportCommand(const PatchRequest& request, std::ostream& out, std::ostream& messages) {
+  try {
+    FilePatchSource source(request.SourcePath);
+    const ImportedPatch imported = ImportPatch(ReadPatchFile(request.PatchPath), source);
+    WriteCombinationFile(request.CombosPath, imported.Rows);
+    for (const std::string& sentence : imported.LeftOut) messages << sentence << '\n';
+    out << imported.Rows.size() << '\n';
+  } catch (...) {
+    messages << ErrorReport(CurrentExceptionAsFailure()) << '\n';
+    return kExitFailed;
+  }
+  return kExitCompleted;
+}
+
+}  // namespace glitchmill

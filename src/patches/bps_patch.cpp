@@ -1,0 +1,262 @@
+#include "patches/bps_patch.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/failure.h"
+#include "patches/crc32.h"
+
+namespace glitchmill {
+namespace {
+
+constexpr std::uint8_t kMagic[] = {'B', 'P', 'S', '1'};
+constexpr std::size_t kFooterSize = 12;
+constexpr std::int64_t kCombinationLimit = std::int64_t{1} << 31;
+constexpr std::size_t kPiece = std::size_t{1} << 20;
+// What a patch may make this process hold of the target it builds, besides the source.
+constexpr std::size_t kMostHeld = std::size_t{1} << 30;
+
+enum Action : std::uint64_t { kSourceRead = 0, kTargetRead = 1, kSourceCopy = 2, kTargetCopy = 3 };
+
+void PutNumber(std::vector<std::uint8_t>& out, std::uint64_t value) {
+  for (;;) {
+    const auto low = static_cast<std::uint8_t>(value & 0x7F);
+    value >>= 7;
+    if (value == 0) {
+      out.push_back(0x80 | low);
+      return;
+    }
+    out.push_back(low);
+    --value;
+  }
+}
+
+void PutCrc(std::vector<std::uint8_t>& out, std::uint32_t crc) {
+  for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(crc >> (8 * k)));
+}
+
+[[noreturn]] void Bad(const std::string& why) {
+  throw Failure(kPatchErrorKind, "This is not a sound BPS patch: " + why + ".");
+}
+
+// Feeds the source's bytes from `first` to `end` to `take(bytes, length)`, a piece at a time.
+template <typename Take>
+void ForEachSourcePiece(PatchSource& source, std::int64_t first, std::int64_t end, Take take) {
+  std::vector<std::uint8_t> piece(kPiece);
+  while (first < end) {
+    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(end - first, kPiece));
+    const std::size_t got = source.Read(first, piece.data(), wanted);
+    if (got == 0) throw Failure(kInOutErrorKind, "Read beyond end of file");
+    take(piece.data(), got);
+    first += static_cast<std::int64_t>(got);
+  }
+}
+
+// The bytes the actions wrote so far, where they did not read the source in place: stretches
+// of output offsets with their bytes. Anything else of the target is the source's own byte.
+class WrittenBytes {
+ public:
+  void Append(std::int64_t offset, std::uint8_t value) {
+    if (stretches_.empty() || stretches_.back().End != offset) {
+      stretches_.push_back({offset, offset, bytes_.size()});
+    }
+    if (bytes_.size() == kMostHeld) Bad("it builds more new bytes than can be held");
+    bytes_.push_back(value);
+    ++stretches_.back().End;
+  }
+
+  std::uint8_t At(std::int64_t offset, PatchSource& source) const {
+    const auto after = std::upper_bound(
+        stretches_.begin(), stretches_.end(), offset,
+        [](std::int64_t wanted, const Stretch& stretch) { return wanted < stretch.First; });
+    if (after != stretches_.begin()) {
+      const Stretch& stretch = *std::prev(after);
+      if (offset < stretch.End)
+        return bytes_[stretch.Data + static_cast<std::size_t>(offset - stretch.First)];
+    }
+    return source.ByteAt(offset);
+  }
+
+ private:
+  struct Stretch {
+    std::int64_t First;
+    std::int64_t End;
+    std::size_t Data;
+  };
+  std::vector<Stretch> stretches_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeBpsPatch(std::span<const PatchedByte> bytes, PatchSource& source) {
+  const std::int64_t size = source.Size();
+  std::vector<std::uint8_t> patch(std::begin(kMagic), std::end(kMagic));
+  PutNumber(patch, static_cast<std::uint64_t>(size));
+  PutNumber(patch, static_cast<std::uint64_t>(size));
+  PutNumber(patch, 0);
+  const auto action = [&](Action command, std::int64_t length) {
+    PutNumber(patch, (static_cast<std::uint64_t>(length - 1) << 2) | command);
+  };
+  std::int64_t position = 0;
+  for (std::size_t k = 0; k < bytes.size();) {
+    if (bytes[k].Address < position || bytes[k].Address >= size) {
+      throw Failure(kPatchErrorKind, "A patch can only change bytes of its source.");
+    }
+    if (bytes[k].Address > position) action(kSourceRead, bytes[k].Address - position);
+    std::size_t end = k + 1;
+    while (end < bytes.size() && bytes[end].Address == bytes[end - 1].Address + 1) ++end;
+    action(kTargetRead, static_cast<std::int64_t>(end - k));
+    for (std::size_t n = k; n < end; ++n) patch.push_back(bytes[n].Value);
+    position = bytes[end - 1].Address + 1;
+    k = end;
+  }
+  if (position < size) action(kSourceRead, size - position);
+
+  Crc32 sourceCrc;
+  Crc32 targetCrc;
+  std::size_t next = 0;  // the first of `bytes` not yet passed
+  std::int64_t at = 0;
+  ForEachSourcePiece(source, 0, size, [&](const std::uint8_t* piece, std::size_t length) {
+    sourceCrc.AddPiece(piece, length);
+    const std::int64_t end = at + static_cast<std::int64_t>(length);
+    if (next == bytes.size() || bytes[next].Address >= end) {
+      targetCrc.AddPiece(piece, length);
+    } else {
+      std::vector<std::uint8_t> changed(piece, piece + length);
+      for (; next < bytes.size() && bytes[next].Address < end; ++next) {
+        changed[static_cast<std::size_t>(bytes[next].Address - at)] = bytes[next].Value;
+      }
+      targetCrc.AddPiece(changed.data(), changed.size());
+    }
+    at = end;
+  });
+  PutCrc(patch, sourceCrc.Value());
+  PutCrc(patch, targetCrc.Value());
+  Crc32 patchCrc;
+  patchCrc.Add(patch.data(), patch.size());
+  PutCrc(patch, patchCrc.Value());
+  return patch;
+}
+
+BpsPatch DecodeBpsPatch(std::span<const std::uint8_t> patch, PatchSource& source) {
+  if (patch.size() < sizeof kMagic + 3 + kFooterSize ||
+      !std::equal(std::begin(kMagic), std::end(kMagic), patch.begin())) {
+    Bad("it does not start with \"BPS1\"");
+  }
+  const auto crcAt = [&](std::size_t offset) {
+    std::uint32_t crc = 0;
+    for (int k = 3; k >= 0; --k) crc = crc << 8 | patch[offset + static_cast<std::size_t>(k)];
+    return crc;
+  };
+  const std::size_t actionsEnd = patch.size() - kFooterSize;
+  Crc32 ownCrc;
+  ownCrc.Add(patch.data(), patch.size() - 4);
+  if (ownCrc.Value() != crcAt(patch.size() - 4)) Bad("its own CRC32 differs; it is damaged");
+
+  std::size_t at = sizeof kMagic;
+  const auto number = [&]() -> std::uint64_t {
+    std::uint64_t value = 0;
+    std::uint64_t shift = 1;
+    for (int bytes = 0;; ++bytes) {
+      if (at >= actionsEnd) Bad("it ends inside a number");
+      if (bytes == 9) Bad("a number is too long");
+      const std::uint8_t x = patch[at++];
+      value += (x & 0x7F) * shift;
+      if ((x & 0x80) != 0) return value;
+      shift <<= 7;
+      value += shift;
+    }
+  };
+  const auto size = [&](const char* what) {
+    const std::uint64_t value = number();
+    if (value > static_cast<std::uint64_t>(INT64_MAX / 2))
+      Bad(std::string("its ") + what + " is impossibly large");
+    return static_cast<std::int64_t>(value);
+  };
+  BpsPatch result;
+  result.SourceSize = size("source size");
+  result.TargetSize = size("target size");
+  const std::int64_t metadata = size("metadata size");
+  if (metadata > static_cast<std::int64_t>(actionsEnd - at)) Bad("its metadata runs off its end");
+  at += static_cast<std::size_t>(metadata);
+
+  const std::int64_t sourceSize = source.Size();
+  Crc32 sourceCrc;
+  if (result.SourceSize == sourceSize) {
+    ForEachSourcePiece(source, 0, sourceSize, [&](const std::uint8_t* piece, std::size_t length) {
+      sourceCrc.AddPiece(piece, length);
+    });
+  }
+  if (result.SourceSize != sourceSize || sourceCrc.Value() != crcAt(actionsEnd)) {
+    throw Failure(kPatchErrorKind, "This patch is for another source file.");
+  }
+
+  const std::int64_t importable = std::min(sourceSize, kCombinationLimit);
+  WrittenBytes written;
+  Crc32 targetCrc;
+  std::int64_t output = 0;
+  std::int64_t sourceRelative = 0;
+  std::int64_t targetRelative = 0;
+  const auto produce = [&](std::uint8_t value) {
+    targetCrc.Add(value);
+    const bool differs = output >= sourceSize || source.ByteAt(output) != value;
+    if (differs) {
+      if (output < importable) {
+        result.Bytes.push_back({output, value});
+      } else {
+        if (result.BytesBeyond == 0) result.FirstBeyond = output;
+        ++result.BytesBeyond;
+        result.LastBeyond = output;
+      }
+    }
+    written.Append(output, value);
+    ++output;
+  };
+  const auto moveBy = [&](std::int64_t& offset, std::int64_t limit, const char* what) {
+    const std::uint64_t data = number();
+    const auto distance =
+        static_cast<std::int64_t>(std::min<std::uint64_t>(data >> 1, INT64_MAX / 4));
+    offset += (data & 1) != 0 ? -distance : distance;
+    if (offset < 0 || offset > limit) Bad(std::string("a copy starts outside the ") + what);
+  };
+  while (at < actionsEnd) {
+    const std::uint64_t data = number();
+    const std::uint64_t lengthBits = data >> 2;
+    if (lengthBits >= static_cast<std::uint64_t>(result.TargetSize - output))
+      Bad("an action runs past the target's end");
+    const auto length = static_cast<std::int64_t>(lengthBits) + 1;
+    switch (data & 3) {
+      case kSourceRead:
+        if (output + length > sourceSize) Bad("it reads past the source's end");
+        ForEachSourcePiece(source, output, output + length,
+                           [&](const std::uint8_t* piece, std::size_t count) {
+                             targetCrc.AddPiece(piece, count);
+                           });
+        output += length;
+        break;
+      case kTargetRead:
+        if (static_cast<std::uint64_t>(length) > actionsEnd - at)
+          Bad("its new bytes run off its end");
+        for (std::int64_t k = 0; k < length; ++k) produce(patch[at++]);
+        break;
+      case kSourceCopy:
+        moveBy(sourceRelative, sourceSize, "source");
+        if (sourceRelative + length > sourceSize) Bad("a copy reads past the source's end");
+        for (std::int64_t k = 0; k < length; ++k) produce(source.ByteAt(sourceRelative++));
+        break;
+      case kTargetCopy:
+        moveBy(targetRelative, output, "target built so far");
+        for (std::int64_t k = 0; k < length; ++k) {
+          if (targetRelative >= output) Bad("a copy reads target bytes not yet built");
+          produce(written.At(targetRelative++, source));
+        }
+        break;
+    }
+  }
+  if (output != result.TargetSize) Bad("its actions build a target of another size");
+  if (targetCrc.Value() != crcAt(actionsEnd + 4)) Bad("the target it builds fails its CRC32");
+  return result;
+}
+
+}  // namespace glitchmill

@@ -1,0 +1,214 @@
+#include "patches/ips_patch.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "common/failure.h"
+#include "hex/hex_text.h"
+
+namespace glitchmill {
+namespace {
+
+constexpr std::int64_t kEofOffset = 0x454F46;
+constexpr std::size_t kMostPerRecord = 0xFFFF;
+constexpr std::uint8_t kHeader[] = {'P', 'A', 'T', 'C', 'H'};
+constexpr std::uint8_t kFooter[] = {'E', 'O', 'F'};
+
+struct Record {
+  std::int64_t Offset;
+  std::vector<std::uint8_t> Bytes;  // a literal record's bytes, or a repeat record's one byte
+  std::size_t Repeat = 0;           // 0: literal
+};
+
+void PutBigEndian(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
+  for (int k = bytes - 1; k >= 0; --k) out.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
+}
+
+// Records for one stretch of neighbouring addresses starting at `first`.
+void AddStretch(std::vector<Record>& records, std::int64_t first,
+                std::span<const std::uint8_t> values) {
+  std::size_t k = 0;
+  Record literal{first, {}};
+  const auto closeLiteral = [&] {
+    if (!literal.Bytes.empty()) records.push_back(std::move(literal));
+    literal = Record{first + static_cast<std::int64_t>(k), {}};
+  };
+  while (k < values.size()) {
+    std::size_t run = 1;
+    while (k + run < values.size() && values[k + run] == values[k] && run < kMostPerRecord) ++run;
+    // A repeat record costs 8 bytes, and a new header (5) for the bytes after it.
+    const bool followed = k + run < values.size();
+    const std::size_t worth = (literal.Bytes.empty() ? 3 : 8) + (followed ? 5 : 0);
+    if (run > worth) {
+      closeLiteral();
+      records.push_back({first + static_cast<std::int64_t>(k), {values[k]}, run});
+      k += run;
+      literal = Record{first + static_cast<std::int64_t>(k), {}};
+      continue;
+    }
+    for (std::size_t n = 0; n < run; ++n) {
+      if (literal.Bytes.size() == kMostPerRecord) closeLiteral();
+      literal.Bytes.push_back(values[k]);
+      ++k;
+    }
+  }
+  closeLiteral();
+}
+
+[[noreturn]] void Bad(const std::string& why) {
+  throw Failure(kPatchErrorKind, "This is not a whole IPS patch: " + why + ".");
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeIpsPatch(std::span<const PatchedByte> bytes, PatchSource& source) {
+  for (const PatchedByte& byte : bytes) {
+    if (byte.Address >= kIpsAddressLimit) {
+      throw Failure(kPatchErrorKind,
+                    "An IPS patch reaches only the first 16 MiB (up to 00FFFFFF); address " +
+                        FormatHex(byte.Address, 8) + " lies beyond. Export as BPS instead.");
+    }
+  }
+  std::vector<Record> records;
+  for (std::size_t k = 0; k < bytes.size();) {
+    std::size_t end = k + 1;
+    while (end < bytes.size() && bytes[end].Address == bytes[end - 1].Address + 1) ++end;
+    std::vector<std::uint8_t> values;
+    for (std::size_t n = k; n < end; ++n) values.push_back(bytes[n].Value);
+    AddStretch(records, bytes[k].Address, values);
+    k = end;
+  }
+  // A record at 454F46 would read as the end: it starts a byte earlier instead.
+  const auto targetByteBefore = [&](std::int64_t address) {
+    const auto found = std::lower_bound(
+        bytes.begin(), bytes.end(), address,
+        [](const PatchedByte& byte, std::int64_t wanted) { return byte.Address < wanted; });
+    return found != bytes.end() && found->Address == address ? found->Value
+                                                             : source.ByteAt(address);
+  };
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    Record& record = records[k];
+    if (record.Offset != kEofOffset) continue;
+    const std::uint8_t before = targetByteBefore(kEofOffset - 1);
+    if (record.Repeat != 0) {
+      const std::uint8_t value = record.Bytes[0];
+      const std::size_t repeat = record.Repeat;
+      record = Record{kEofOffset - 1, {before, value}};
+      if (repeat > 1)
+        records.insert(records.begin() + k + 1, {kEofOffset + 1, {value}, repeat - 1});
+      continue;
+    }
+    record.Offset = kEofOffset - 1;
+    record.Bytes.insert(record.Bytes.begin(), before);
+    if (record.Bytes.size() > kMostPerRecord) {
+      Record rest{record.Offset + static_cast<std::int64_t>(kMostPerRecord),
+                  {record.Bytes.begin() + kMostPerRecord, record.Bytes.end()}};
+      record.Bytes.resize(kMostPerRecord);
+      records.insert(records.begin() + k + 1, std::move(rest));
+    }
+  }
+  std::vector<std::uint8_t> patch(std::begin(kHeader), std::end(kHeader));
+  for (const Record& record : records) {
+    PutBigEndian(patch, static_cast<std::uint64_t>(record.Offset), 3);
+    if (record.Repeat != 0) {
+      PutBigEndian(patch, 0, 2);
+      PutBigEndian(patch, record.Repeat, 2);
+      patch.push_back(record.Bytes[0]);
+    } else {
+      PutBigEndian(patch, record.Bytes.size(), 2);
+      patch.insert(patch.end(), record.Bytes.begin(), record.Bytes.end());
+    }
+  }
+  patch.insert(patch.end(), std::begin(kFooter), std::end(kFooter));
+  return patch;
+}
+
+IpsPatch DecodeIpsPatch(std::span<const std::uint8_t> patch) {
+  if (patch.size() < 5 || !std::equal(std::begin(kHeader), std::end(kHeader), patch.begin()))
+    Bad("it does not start with \"PATCH\"");
+  struct Written {
+    std::int64_t Offset;
+    std::size_t Length;
+    std::size_t Data;  // where its bytes start in the patch; its one byte for a repeat
+    bool Repeat;
+  };
+  std::vector<Written> writes;
+  std::size_t at = 5;
+  const auto need = [&](std::size_t count, const char* what) {
+    if (patch.size() - at < count) Bad(std::string("it ends inside ") + what);
+  };
+  const auto number = [&](int bytes) {
+    std::uint64_t value = 0;
+    for (int k = 0; k < bytes; ++k) value = value << 8 | patch[at++];
+    return value;
+  };
+  IpsPatch result;
+  for (;;) {
+    need(3, "a record's offset");
+    if (std::equal(std::begin(kFooter), std::end(kFooter), patch.begin() + at)) {
+      at += 3;
+      if (at == patch.size()) break;
+      if (patch.size() - at != 3) Bad("bytes follow its end");
+      result.TruncatedTo = static_cast<std::int64_t>(number(3));
+      break;
+    }
+    const auto offset = static_cast<std::int64_t>(number(3));
+    need(2, "a record's length");
+    const auto length = static_cast<std::size_t>(number(2));
+    if (length != 0) {
+      need(length, "a record's bytes");
+      writes.push_back({offset, length, at, false});
+      at += length;
+      continue;
+    }
+    need(3, "a repeat record");
+    const auto repeat = static_cast<std::size_t>(number(2));
+    if (repeat == 0) Bad("a repeat record repeats nothing");
+    writes.push_back({offset, repeat, at, true});
+    at += 1;
+  }
+  // The later of two records wins: walked from the last, each address is taken once.
+  std::map<std::int64_t, std::int64_t> taken;  // first -> end of the stretches taken
+  for (auto write = writes.rbegin(); write != writes.rend(); ++write) {
+    std::int64_t position = write->Offset;
+    const std::int64_t end = write->Offset + static_cast<std::int64_t>(write->Length);
+    while (position < end) {
+      auto next = taken.upper_bound(position);
+      if (next != taken.begin()) {
+        auto before = std::prev(next);
+        if (before->second > position) {
+          position = before->second;
+          continue;
+        }
+      }
+      const std::int64_t gapEnd = next == taken.end() ? end : std::min(end, next->first);
+      for (std::int64_t address = position; address < gapEnd; ++address) {
+        const std::size_t index =
+            write->Repeat ? write->Data
+                          : write->Data + static_cast<std::size_t>(address - write->Offset);
+        result.Bytes.push_back({address, patch[index]});
+      }
+      // Joined with its neighbours, so that the map stays as small as the gaps.
+      std::int64_t first = position;
+      std::int64_t last = gapEnd;
+      auto left = taken.lower_bound(first);
+      if (left != taken.begin() && std::prev(left)->second == first) {
+        --left;
+        first = left->first;
+        taken.erase(left);
+      }
+      if (auto right = taken.find(last); right != taken.end()) {
+        last = right->second;
+        taken.erase(right);
+      }
+      taken[first] = last;
+      position = gapEnd;
+    }
+  }
+  std::sort(result.Bytes.begin(), result.Bytes.end(),
+            [](const PatchedByte& a, const PatchedByte& b) { return a.Address < b.Address; });
+  return result;
+}
+
+}  // namespace glitchmill

@@ -1,0 +1,161 @@
+#include "patches/patch_exchange.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "common/failure.h"
+#include "hex/hex_text.h"
+#include "patches/bps_patch.h"
+#include "patches/ips_patch.h"
+#include "platform/file_operations.h"
+#include "platform/native_io.h"
+
+namespace glitchmill {
+namespace {
+
+constexpr std::int64_t kCombinationLimit = std::int64_t{1} << 31;
+constexpr std::int64_t kLargestPatch = std::int64_t{1} << 30;
+
+std::string Hex(std::int64_t value) { return FormatHex(value, 8); }
+
+std::string Plural(std::int64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The bytes that cannot be combinations, said once.
+void SayLeftOut(ImportedPatch& imported, std::int64_t count, std::int64_t first,
+                std::int64_t last) {
+  if (count == 0) return;
+  imported.LeftOut.push_back(Plural(count, "changed byte", "changed bytes") + " from " +
+                             Hex(first) + " to " + Hex(last) +
+                             " cannot be combinations (past the source's end or from 80000000 up) "
+                             "and were left out.");
+}
+
+void SayShorter(ImportedPatch& imported, std::int64_t size) {
+  imported.LeftOut.push_back("The patch also cuts the file to " + std::to_string(size) +
+                             " bytes, which combinations cannot say.");
+}
+
+}  // namespace
+
+std::optional<PatchFormat> PatchFormatNamed(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "ips") return PatchFormat::Ips;
+  if (lower == "bps") return PatchFormat::Bps;
+  return std::nullopt;
+}
+
+RowsAsBytes BytesOfRows(const CombinationList& list, std::span<const std::size_t> rows,
+                        PatchSource& source) {
+  RowsAsBytes result;
+  std::vector<std::pair<std::int64_t, std::uint8_t>> written;  // in row order
+  for (const std::size_t row : rows) {
+    const CombinationValues values = list.Values(row);
+    if (values.Address < 0 || values.Address >= source.Size()) {
+      throw Failure(kPatchErrorKind, "Row " + std::to_string(row) + " writes address " +
+                                         Hex(values.Address) + ", outside the source (" +
+                                         std::to_string(source.Size()) +
+                                         " bytes): a patch can only change the source's bytes.");
+    }
+    if (source.ByteAt(values.Address) != values.Old) {
+      if (result.Mismatches == 0) result.FirstMismatchRow = row;
+      ++result.Mismatches;
+    }
+    written.emplace_back(values.Address, values.New);
+  }
+  // The later row at an address wins, as when the rows are applied in order.
+  std::stable_sort(written.begin(), written.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t k = 0; k < written.size(); ++k) {
+    if (k + 1 < written.size() && written[k + 1].first == written[k].first) continue;
+    result.Bytes.push_back({written[k].first, written[k].second});
+  }
+  return result;
+}
+
+std::string MismatchWarning(const RowsAsBytes& rows) {
+  if (rows.Mismatches == 0) return {};
+  return "Warning: " +
+         Plural(static_cast<std::int64_t>(rows.Mismatches), "row expects", "rows expect") +
+         " another byte than the source holds (the first: row " +
+         std::to_string(rows.FirstMismatchRow) + "). The patch was written all the same.";
+}
+
+std::vector<std::uint8_t> EncodePatch(PatchFormat format, std::span<const PatchedByte> bytes,
+                                      PatchSource& source) {
+  return format == PatchFormat::Ips ? EncodeIpsPatch(bytes, source) : EncodeBpsPatch(bytes, source);
+}
+
+ImportedPatch ImportPatch(std::span<const std::uint8_t> patch, PatchSource& source) {
+  ImportedPatch imported;
+  const std::int64_t size = source.Size();
+  const auto take = [&](const PatchedByte& byte) {
+    imported.Rows.push_back(
+        {source.ByteAt(byte.Address), byte.Value, static_cast<std::uint32_t>(byte.Address)});
+  };
+  const std::string_view start(reinterpret_cast<const char*>(patch.data()),
+                               std::min<std::size_t>(patch.size(), 5));
+  if (start.starts_with("BPS1")) {
+    const BpsPatch read = DecodeBpsPatch(patch, source);
+    for (const PatchedByte& byte : read.Bytes) take(byte);
+    SayLeftOut(imported, read.BytesBeyond, read.FirstBeyond, read.LastBeyond);
+    if (read.TargetSize < read.SourceSize) SayShorter(imported, read.TargetSize);
+    return imported;
+  }
+  if (!start.starts_with("PATCH")) {
+    throw Failure(kPatchErrorKind, "This is neither an IPS nor a BPS patch.");
+  }
+  const IpsPatch read = DecodeIpsPatch(patch);
+  const std::int64_t importable = std::min(size, kCombinationLimit);
+  std::int64_t beyond = 0;
+  std::int64_t first = -1;
+  std::int64_t last = -1;
+  for (const PatchedByte& byte : read.Bytes) {
+    if (byte.Address < importable) {
+      // A byte the patch sets to what the source holds changes nothing.
+      if (source.ByteAt(byte.Address) != byte.Value) take(byte);
+      continue;
+    }
+    if (beyond++ == 0) first = byte.Address;
+    last = byte.Address;
+  }
+  SayLeftOut(imported, beyond, first, last);
+  if (read.TruncatedTo && *read.TruncatedTo < size) SayShorter(imported, *read.TruncatedTo);
+  return imported;
+}
+
+std::vector<std::uint8_t> ReadPatchFile(const std::string& path) {
+  const native::FileHandle file = native::OpenExistingForReading(path);
+  try {
+    const std::int64_t size = native::FileSize(file, path);
+    if (size > kLargestPatch) {
+      throw Failure(kPatchErrorKind, "\"" + path + "\" is too large to be a patch.");
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    bytes.resize(native::ReadAt(file, bytes.data(), bytes.size(), 0, path));
+    native::CloseFile(file);
+    return bytes;
+  } catch (...) {
+    native::CloseFile(file);
+    throw;
+  }
+}
+
+void WritePatchFile(const std::string& path, std::span<const std::uint8_t> patch) {
+  const native::FileHandle file = native::CreateEmpty(path);
+  try {
+    native::WriteAt(file, patch.data(), patch.size(), 0, path);
+  } catch (...) {
+    native::CloseFile(file);
+    RemoveFile(path);
+    throw;
+  }
+  if (!native::CloseFile(file)) {
+    RemoveFile(path);
+    throw Failure(kInOutErrorKind, "Cannot write to file \"" + path + "\".");
+  }
+}
+
+}  // namespace glitchmill
