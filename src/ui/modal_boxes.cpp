@@ -38,7 +38,8 @@ QString ProgramsFilter(const QString& description) {
 #ifdef Q_OS_WIN
   return description + " (*.exe)";
 #else
-  return description + " (*)";
+  // Programs have no extension here: the pattern takes every file, the dialog keeps programs.
+  return AnyFilesFilter(description);
 #endif
 }
 
