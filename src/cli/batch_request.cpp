@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/session_request.h"
+
 namespace glitchmill {
 namespace {
 
@@ -13,9 +15,10 @@ void AddBatchCommand(CLI::App& app, BatchRequest& request, const char* name,
                  " run.cmb --source song.mp3 --target broken.mp3 --rows 0,3\n"
                  "\n"
                  "Row 0, when taken, starts from a fresh copy of SOURCE (unless --overwrite);\n"
-                 "the other rows write into the target as it stands, silently. Prints the\n"
-                 "target's path. Exit status: 0 when the batch ran, 1 when the combination file\n"
-                 "or a row could not be read, 2 for a usage error.");
+                 "the other rows write into the target as it stands, silently (without row 0\n"
+                 "the target must exist). Prints the target's path. Exit status: 0 when every\n"
+                 "row was written, 1 when the combination file could not be read or a row could\n"
+                 "not be written (the rows are named), 2 for a usage error.");
   AddCombosAndSource(command, request.CombosPath, request.Session);
   const SessionOptionHelp help{
       .Target =
@@ -29,11 +32,7 @@ void AddBatchCommand(CLI::App& app, BatchRequest& request, const char* name,
           "Seed the generator (the derived name); without it the clock seeds it. Example: "
           "--seed 42"};
   AddTargetOptions(command, request.Session, help);
-  command
-      .add_option("--rows", request.Rows,
-                  "Only these rows, counted from 0 (default: every row). Example: --rows 0,3,5")
-      ->delimiter(',')
-      ->type_name("I,J,...");
+  AddRowsOption(command, request.Rows);
   command.add_flag("--notify-mismatch", request.NotifyMismatch,
                    "Warn when a byte found differs from the one the row expects. Example: "
                    "--notify-mismatch");

@@ -1,8 +1,10 @@
 #include "cli/corrupt_command.h"
 
 #include "cli/console_outward_operations.h"
+#include "cli/shared_files.h"
 #include "combos/combination_file.h"
 #include "common/failure.h"
+#include "engine/corruption_log.h"
 #include "engine/corruption_run.h"
 #include "engine/session_state.h"
 
@@ -11,6 +13,17 @@ namespace glitchmill {
 int RunCorruptCommand(const CorruptRequest& request, std::ostream& out, std::ostream& messages,
                       bool showProgress, const CancelFlag* cancel) {
   SessionState state = StartSession(request.Session);
+  // The target of --overwrite is the source on purpose; every other output must be a file of
+  // its own.
+  std::optional<CommandFile> target;
+  if (!request.Session.Overwrite) target = CommandFile{"the target", state.TargetPath};
+  std::optional<CommandFile> log;
+  if (request.Settings.MakeLog)
+    log = CommandFile{"the log", CorruptionLog::PathFor(state.TargetPath)};
+  std::optional<CommandFile> combos;
+  if (request.CombosPath) combos = CommandFile{"the combination file", *request.CombosPath};
+  if (!NoSharedFiles({{"the source", state.SourcePath}}, {target, log, combos}, messages))
+    return kExitUsage;
   state.RandomByteRange = request.RandomByteRange;
   state.ByteSequence = request.ByteSequence;
   CorruptionSettings settings = request.Settings;

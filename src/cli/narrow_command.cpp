@@ -7,6 +7,7 @@
 
 #include "cli/chosen_rows.h"
 #include "cli/corrupt_command.h"
+#include "cli/shared_files.h"
 #include "combos/combination_file.h"
 #include "common/failure.h"
 #include "narrowing/narrowing_session.h"
@@ -42,6 +43,16 @@ std::string Summary(const NarrowingReport& report, std::size_t rowCount) {
 
 int RunNarrowCommand(const NarrowRequest& request, std::ostream& out, std::ostream& messages,
                      bool showProgress, const CancelFlag* cancel) {
+  const std::string targetPath = StartSession(request.Session).TargetPath;
+  std::optional<CommandFile> target;
+  if (!request.Session.Overwrite) target = CommandFile{"the target", targetPath};
+  std::optional<CommandFile> found;
+  if (request.OutPath) found = CommandFile{"the combination file written", *request.OutPath};
+  if (!NoSharedFiles({{"the source", request.Session.SourcePath},
+                      {"the combination file", request.CombosPath}},
+                     {target, found}, messages)) {
+    return kExitUsage;
+  }
   CombinationList list;
   if (!LoadCombinationList(request.CombosPath, list, messages)) return kExitFailed;
   const auto rows = ChosenRows(request.Rows, list.RowCount(), messages);
@@ -49,7 +60,7 @@ int RunNarrowCommand(const NarrowRequest& request, std::ostream& out, std::ostre
 
   NarrowingRequest narrowing;
   narrowing.SourcePath = request.Session.SourcePath;
-  narrowing.TargetPath = StartSession(request.Session).TargetPath;
+  narrowing.TargetPath = targetPath;
   narrowing.OverwriteSource = request.Session.Overwrite;
   narrowing.Program = {request.Program, request.TextBefore, request.TextAfter,
                        request.QuoteTarget, !request.BareName};

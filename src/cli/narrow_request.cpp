@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/session_request.h"
+
 #include "narrowing/outcome_rule.h"
 
 namespace glitchmill {
@@ -69,11 +71,7 @@ CLI::App& AddNarrowCommand(CLI::App& app, NarrowRequest& request) {
                   "Stop after this many test runs (default: four per row). Example: --max-runs 500")
       ->type_name("N")
       ->check(CLI::PositiveNumber);
-  command
-      .add_option("--rows", request.Rows,
-                  "Only these rows, counted from 0 (default: every row). Example: --rows 0,3,5")
-      ->delimiter(',')
-      ->type_name("I,J,...");
+  AddRowsOption(command, request.Rows);
   command
       .add_option("--out", request.OutPath,
                   "Also write the found rows as a combination file. Example: --out found.cmb")

@@ -2,6 +2,7 @@
 
 #include "cli/chosen_rows.h"
 #include "cli/corrupt_command.h"
+#include "cli/shared_files.h"
 #include "combos/combination_file.h"
 #include "common/failure.h"
 #include "patches/patch_exchange.h"
@@ -9,6 +10,11 @@
 namespace glitchmill {
 
 int RunExportCommand(const PatchRequest& request, std::ostream& out, std::ostream& messages) {
+  if (!NoSharedFiles({{"the source", request.SourcePath},
+                      {"the combination file", request.CombosPath}},
+                     {CommandFile{"the patch", request.PatchPath}}, messages)) {
+    return kExitUsage;
+  }
   CombinationList list;
   if (!LoadCombinationList(request.CombosPath, list, messages)) return kExitFailed;
   const auto rows = ChosenRows(request.Rows, list.RowCount(), messages);
@@ -30,6 +36,10 @@ int RunExportCommand(const PatchRequest& request, std::ostream& out, std::ostrea
 }
 
 int RunImportCommand(const PatchRequest& request, std::ostream& out, std::ostream& messages) {
+  if (!NoSharedFiles({{"the source", request.SourcePath}, {"the patch", request.PatchPath}},
+                     {CommandFile{"the combination file", request.CombosPath}}, messages)) {
+    return kExitUsage;
+  }
   try {
     FilePatchSource source(request.SourcePath);
     const ImportedPatch imported = ImportPatch(ReadPatchFile(request.PatchPath), source);

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/session_request.h"
+
 namespace glitchmill {
 
 std::pair<CLI::App*, CLI::App*> AddPatchCommands(CLI::App& app, PatchRequest& exportRequest,
@@ -31,11 +33,7 @@ std::pair<CLI::App*, CLI::App*> AddPatchCommands(CLI::App& app, PatchRequest& ex
   exporting
       .add_option("--out", exportRequest.PatchPath, "The patch written. Example: --out broken.bps")
       ->required();
-  exporting
-      .add_option("--rows", exportRequest.Rows,
-                  "Only these rows, counted from 0 (default: every row). Example: --rows 0,3,5")
-      ->delimiter(',')
-      ->type_name("I,J,...");
+  AddRowsOption(exporting, exportRequest.Rows);
 
   CLI::App& importing =
       *app.add_subcommand("import", "Read an IPS or BPS patch of the source as combinations.");

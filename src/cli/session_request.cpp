@@ -28,6 +28,23 @@ void AddCombosAndSource(CLI::App& command, std::string& combosPath, SessionReque
       ->type_name("PATH");
 }
 
+void AddRowsOption(CLI::App& command, std::vector<std::size_t>& rows) {
+  // Checked as text: converted first, "" would be row 0 and "-1" the largest number there is.
+  const CLI::Validator rowNumber(
+      [](std::string& text) -> std::string {
+        const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+        if (digits && text.size() <= 19) return {};
+        return "a row is a number counted from 0, not \"" + text + "\"";
+      },
+      "I,J,...");
+  command
+      .add_option("--rows", rows,
+                  "Only these rows, counted from 0 (default: every row). Example: --rows 0,3,5")
+      ->delimiter(',')
+      ->type_name("I,J,...")
+      ->check(rowNumber);
+}
+
 SessionState StartSession(const SessionRequest& request) {
   SessionState state;
   if (request.Seed) {

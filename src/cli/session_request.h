@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/session_state.h"
 
@@ -39,6 +40,10 @@ void AddSeedOption(CLI::App& command, SessionRequest& request, const SessionOpti
 // The combination file argument (FILE, which must exist) and --source, for the subcommands that
 // work through a combination file.
 void AddCombosAndSource(CLI::App& command, std::string& combosPath, SessionRequest& request);
+
+// --rows: row numbers counted from 0, separated by commas. Anything else (an empty list, a
+// negative or signed number, a word) is a usage error that quotes what was given.
+void AddRowsOption(CLI::App& command, std::vector<std::size_t>& rows);
 
 // The session a subcommand runs in: the generator seeded from --seed or else from the clock, the
 // source, and the target taken from --target or derived beside the source (the source itself

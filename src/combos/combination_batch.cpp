@@ -1,12 +1,14 @@
 #include "combos/combination_batch.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "common/failure.h"
 #include "engine/corruption_run.h"
 #include "hex/hex_field_rules.h"
 #include "hex/hex_text.h"
+#include "platform/writing_lock.h"
 
 namespace glitchmill {
 namespace {
@@ -51,7 +53,16 @@ class HeldSettings {
 
 BatchOutcome RunCombinationBatch(const CombinationList& list, std::span<const std::size_t> rows,
                                  const CombinationBatch& batch, SessionState& state,
-                                 OutwardOperations& outward) {
+                                 OutwardOperations& outward,
+                                 std::vector<std::size_t>* failedRows) {
+  // Held across the rows, so that no other run slips in between two of them.
+  std::optional<WritingLock> lock;
+  try {
+    if (!rows.empty()) lock.emplace(state.TargetPath);
+  } catch (const Failure& failure) {
+    outward.ShowMessage(ErrorReport(failure));
+    return BatchOutcome::Failed;
+  }
   HeldSettings held(state);
   CorruptionSettings settings = ForcedSettings(batch.Settings);
   const bool apply = batch.Direction == BatchDirection::Apply;
@@ -75,6 +86,7 @@ BatchOutcome RunCombinationBatch(const CombinationList& list, std::span<const st
     settings.SpecifiedValue = ByteOfHexText(list.CellText(row, written));
     settings.SingleAddressText = list.CellText(row, CombinationColumn::Address);
     const RunOutcome outcome = CorruptionRun(settings, state, outward);
+    if (outcome == RunOutcome::Failed && failedRows != nullptr) failedRows->push_back(row);
     if (batch.NotifyMismatch && outcome == RunOutcome::Completed &&
         state.LastOldValue != expected) {
       outward.ShowMessage("Warning: Old Value Mismatch\nFile's Data: " +

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <span>
+#include <vector>
 
 #include "combos/combination_list.h"
 #include "engine/corruption_settings.h"
@@ -42,8 +43,13 @@ enum class BatchOutcome { Completed, Failed, Cancelled };
 //
 // Between rows the batch shows its progress (rows done, of how many) and stops, Cancelled, when
 // the front end asks; the rows written so far stay written.
+//
+// No other Glitchmill run writes the target during the batch: when one does, the batch writes
+// nothing, shows why and fails. The rows whose run failed (a batch row's failure is silent) are
+// added to `failedRows` when given, in row order; such a batch still counts as Completed.
 BatchOutcome RunCombinationBatch(const CombinationList& list, std::span<const std::size_t> rows,
                                  const CombinationBatch& batch, SessionState& state,
-                                 OutwardOperations& outward);
+                                 OutwardOperations& outward,
+                                 std::vector<std::size_t>* failedRows = nullptr);
 
 }  // namespace glitchmill

@@ -24,8 +24,11 @@ CombinationRecord EncodeCombinationRecord(std::uint8_t old, std::uint8_t value,
 }
 
 void CombinationFileWriter::Create(const std::string& path) {
-  file_.Create(path);
-  path_ = path;
+  replacement_.reset();
+  auto replacement = std::make_unique<FileReplacement>(
+      path, [path](std::string_view reason) { return CannotCreateFile(path, reason); });
+  file_.Create(replacement->TemporaryPath(), path);
+  replacement_ = std::move(replacement);
   created_ = true;
 }
 
@@ -36,19 +39,18 @@ void CombinationFileWriter::Write(const CombinationRecord& record) {
 void CombinationFileWriter::Close() {
   try {
     file_.Close();
+    if (replacement_) replacement_->Commit();
   } catch (...) {
-    if (!path_.empty()) RemoveFile(path_);
-    path_.clear();
+    replacement_.reset();
     throw;
   }
-  path_.clear();
+  replacement_.reset();
 }
 
 void CombinationFileWriter::Abandon() {
   const bool open = file_.IsOpen();
   file_.Release();
-  if (!path_.empty()) RemoveFile(path_);
-  path_.clear();
+  replacement_.reset();
   if (!open && !created_) throw FileNotOpen();
 }
 

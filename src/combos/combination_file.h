@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <ranges>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "engine/combination.h"
 #include "platform/append_only_file.h"
+#include "platform/file_replacement.h"
 #include "platform/native_io.h"
 
 namespace glitchmill {
@@ -28,24 +30,26 @@ inline CombinationRecord EncodeCombinationRecord(const Combination& combination)
 }
 
 // Writes a combination file record by record. Failures name the file (kind "EInOutError").
-// Records are fixed-size, so a file cut short would load as if it were whole: a save that fails
-// part-way removes its file instead of leaving it.
+// Records are fixed-size, so a file cut short would load as if it were whole: the records go to
+// a temporary file beside it, which takes the file's place only once Close completed it. A save
+// that fails part-way or is abandoned leaves an existing file exactly as it was, and no other.
 class CombinationFileWriter {
  public:
-  // Creates the file or empties an existing one.
+  // Starts the file; an existing one is replaced only by Close.
   void Create(const std::string& path);
   void Write(const CombinationRecord& record);
   void Write(const Combination& combination) { Write(EncodeCombinationRecord(combination)); }
-  // Completes the file. "File not open" when it is not open; when the last write fails, the file
-  // is removed and the failure reported.
+  // Completes the file and puts it in place. "File not open" when it is not open; when the last
+  // write fails, nothing is put in place and the failure is reported.
   void Close();
-  // For a save that failed: releases the file and removes it. "File not open" only for a file
-  // that was never created; one that Close gave up on has had its one report.
+  // For a save that failed or was stopped: releases the new records and puts nothing in place.
+  // "File not open" only for a file that was never created; one that Close gave up on has had
+  // its one report.
   void Abandon();
 
  private:
   AppendOnlyFile file_;
-  std::string path_;  // of the file created and not yet completed
+  std::unique_ptr<FileReplacement> replacement_;  // of the file created and not yet completed
   bool created_ = false;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/file_operations.h"
 #include "platform/native_io.h"
 #include "platform/system_memory.h"
+#include "platform/writing_lock.h"
 
 namespace glitchmill {
 namespace {
@@ -80,6 +81,9 @@ class Run {
 
  private:
   void Prepare() {
+    // No other Glitchmill run writes the target (or its log) while this one does; refused, the
+    // run changes nothing at all.
+    lock_.emplace(state_.TargetPath);
     sequenceCounter_ = 0;
     if (settings_.AutoRandomize) state_.Random.ReseedFromClock();
     if (settings_.HideWindow) outward_.HideMainWindow();
@@ -468,6 +472,9 @@ class Run {
   const CorruptionSettings& settings_;
   SessionState& state_;
   OutwardOperations& outward_;
+  // Held from before the copy to the end of the run, and let go after every file of the run
+  // closed (members go in reverse order).
+  std::optional<WritingLock> lock_;
   ByteFile target_;
   CorruptionLog log_;
   // Made once the target's size is known.

@@ -4,6 +4,7 @@
 #include "hex/hex_text.h"
 #include "platform/byte_file.h"
 #include "platform/file_operations.h"
+#include "platform/file_replacement.h"
 
 namespace glitchmill {
 namespace {
@@ -56,13 +57,15 @@ void WriteRows(const std::string& path, std::span<const SearchedRow> rows,
 
 void WriteCopyWithRows(const std::string& source, const std::string& target,
                        std::span<const SearchedRow> rows, std::span<const std::size_t> subset) {
-  CopyFileReplacing(source, target);
+  // The copy and its rows are made under a temporary name and take the target's place together.
+  FileReplacement replacement(target);
   try {
-    WriteRows(target, rows, subset);
-  } catch (...) {
-    RemoveFile(target);
-    throw;
+    CopyFileReplacing(source, replacement.TemporaryPath());
+    WriteRows(replacement.TemporaryPath(), rows, subset);
+  } catch (const Failure& failure) {
+    throw replacement.NamingGivenPath(failure);
   }
+  replacement.Commit();
 }
 
 std::string RowOutsideFile(std::span<const SearchedRow> rows, std::int64_t size) {

@@ -8,6 +8,8 @@
 #include "patches/bps_patch.h"
 #include "patches/ips_patch.h"
 #include "platform/file_operations.h"
+#include "platform/file_replacement.h"
+#include "platform/io_failure.h"
 #include "platform/native_io.h"
 
 namespace glitchmill {
@@ -144,18 +146,21 @@ std::vector<std::uint8_t> ReadPatchFile(const std::string& path) {
 }
 
 void WritePatchFile(const std::string& path, std::span<const std::uint8_t> patch) {
-  const native::FileHandle file = native::CreateEmpty(path);
+  // Written beside the old patch and renamed over it: a patch that could not be written whole
+  // leaves the old one as it was.
+  FileReplacement replacement(
+      path, [path](std::string_view reason) { return CannotCreateFile(path, reason); });
+  const native::FileHandle file = native::CreateEmpty(replacement.TemporaryPath());
   try {
-    native::WriteAt(file, patch.data(), patch.size(), 0, path);
-  } catch (...) {
+    native::WriteAt(file, patch.data(), patch.size(), 0, replacement.TemporaryPath());
+  } catch (const Failure& failure) {
     native::CloseFile(file);
-    RemoveFile(path);
-    throw;
+    throw replacement.NamingGivenPath(failure);
   }
   if (!native::CloseFile(file)) {
-    RemoveFile(path);
     throw Failure(kInOutErrorKind, "Cannot write to file \"" + path + "\".");
   }
+  replacement.Commit();
 }
 
 }  // namespace glitchmill

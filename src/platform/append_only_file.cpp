@@ -6,13 +6,13 @@ namespace glitchmill {
 
 AppendOnlyFile::~AppendOnlyFile() { Release(); }
 
-void AppendOnlyFile::Create(const std::string& path) {
+void AppendOnlyFile::Create(const std::string& path, const std::string& shownPath) {
   Release();
   // Emptied first, then reopened for appending: appends always land at the end even if another
   // program touched the file in between.
   native::CloseFile(native::CreateEmpty(path));
   handle_ = native::OpenForAppend(path);
-  path_ = path;
+  path_ = shownPath.empty() ? path : shownPath;
   buffer_.clear();
 }
 

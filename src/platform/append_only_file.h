@@ -16,8 +16,10 @@ class AppendOnlyFile {
   AppendOnlyFile(const AppendOnlyFile&) = delete;
   AppendOnlyFile& operator=(const AppendOnlyFile&) = delete;
 
-  // Creates the file or empties an existing one, then keeps it open for appending.
-  void Create(const std::string& path);
+  // Creates the file or empties an existing one, then keeps it open for appending. Failures of
+  // later writes name `shownPath` (the file the user asked for, when `path` is its temporary
+  // stand-in), or `path` itself.
+  void Create(const std::string& path, const std::string& shownPath = {});
   bool IsOpen() const noexcept { return handle_ != native::kNoFile; }
 
   // "File not open" when the file is not open.

@@ -131,7 +131,7 @@ TEST_F(FullFileSystemTest, AConfinedRunOnAFullDiskFailsBeforeItsFirstByte) {
 }
 
 // A range rewritten while the source is copied: holes it leaves as they are stay holes, and one
-// whose bytes need more disk than there is gives no target at all.
+// whose bytes need more disk than there is leaves the target as it was.
 TEST_F(FullFileSystemTest, ARangeRewrittenWhileCopyingKeepsHolesOrLeavesNoTarget) {
   settings.AddCombos = false;
   settings.AddressMode = AddressMode::AllInRange;
@@ -151,7 +151,8 @@ TEST_F(FullFileSystemTest, ARangeRewrittenWhileCopyingKeepsHolesOrLeavesNoTarget
   const std::vector<std::string> messages = outward.Messages();
   ASSERT_FALSE(messages.empty());
   EXPECT_NE(messages[0].find("No space left on device"), std::string::npos) << messages[0];
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(state.TargetPath)));
+  EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(state.TargetPath)), kSize);
+  EXPECT_EQ(testing::NamesIn(disk.Path()).size(), 2u) << "the source and the target, no copy";
   EXPECT_EQ(state.LastOldValue, 0x99);
 }
 

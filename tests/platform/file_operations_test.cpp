@@ -121,7 +121,7 @@ TEST(CopyFileRewritingTest, HandsOverExactlyTheSpanInOrderAndWritesWhatWasChange
   }
 }
 
-TEST(CopyFileRewritingTest, ARewriteThatFailsLeavesNoCopyBehind) {
+TEST(CopyFileRewritingTest, ARewriteThatFailsLeavesTheOldTargetAndNoCopyBehind) {
   TemporaryFolder folder;
   WriteBytes(folder.File("source.bin"), CountingBytes(3 * 1024 * 1024));
   WriteBytes(folder.File("target.bin"), {1, 2, 3});
@@ -135,7 +135,8 @@ TEST(CopyFileRewritingTest, ARewriteThatFailsLeavesNoCopyBehind) {
                         }),
       std::runtime_error);
   EXPECT_EQ(testing::OpenFileCount(), before);
-  EXPECT_FALSE(std::filesystem::exists(folder.File("target.bin")));
+  EXPECT_EQ(ReadBytes(folder.File("target.bin")), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(testing::NamesIn(folder.Path()), (std::vector<std::string>{"source.bin", "target.bin"}));
 }
 
 TEST(FileOperationsTest, RemoveAndExistsTellFilesFromFolders) {

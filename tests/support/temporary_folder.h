@@ -27,6 +27,8 @@ class TemporaryFolder {
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
 std::string ReadText(const std::string& path);
+// The names in `folder`, sorted: what a failed write must leave behind is exactly what was there.
+std::vector<std::string> NamesIn(const std::filesystem::path& folder);
 // 0, 1, 2, ... 255, 0, 1, ... for `size` bytes.
 std::vector<std::uint8_t> CountingBytes(std::size_t size);
 

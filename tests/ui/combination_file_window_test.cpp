@@ -127,7 +127,7 @@ TEST_F(CombinationFileWindowTest, FilesThatCannotBeOpenedOrCreatedGiveBothMessag
   EXPECT_EQ(boxes.shown[2], "info: Error when closing files. Please restart application.");
 }
 
-TEST_F(CombinationFileWindowTest, ASaveThatFailsPartWayLeavesNoFileThatLooksWhole) {
+TEST_F(CombinationFileWindowTest, ASaveThatFailsPartWayLeavesTheOldFileAsItWas) {
   AddTyped("01", "02", "00000003");
   AddTyped("04", "05", "00000006");
   // A cell edited into text that does not convert: the second row fails after the first was
@@ -140,7 +140,8 @@ TEST_F(CombinationFileWindowTest, ASaveThatFailsPartWayLeavesNoFileThatLooksWhol
   EXPECT_EQ(boxes.shown.size(), 2);
   EXPECT_EQ(boxes.shown.back(),
             "info: Exception caught. \nEConvertError: ''$0000XYZ1'' is not a valid integer value");
-  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(glitchmill::testing::ReadBytes(path), Bytes(8, 7));
+  EXPECT_EQ(glitchmill::testing::NamesIn(folder.Path()).size(), 1u) << "no temporary file left";
 }
 
 TEST_F(CombinationFileWindowTest, ASaveWhoseLastWriteFailsIsReportedOnce) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/file_operations.h"
+#include "platform/file_replacement.h"
 #include "platform/io_failure.h"
 
 namespace glitchmill {
@@ -20,6 +21,13 @@ class Descriptor {
  public:
   explicit Descriptor(int fd) : fd_(fd) {}
   Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
   ~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -141,72 +149,79 @@ int CopyRewriting(int in, int out, off_t start, off_t end, const ByteRewrite& re
   return 0;
 }
 
-// The checks and the opening that every copy starts with; the destination ends up empty.
+// The checks and the opening that every copy starts with: the source open for reading, the
+// copy's temporary file (beside the destination) open for writing and empty.
 struct OpenedCopy {
-  Descriptor in;
-  Descriptor out;
-  off_t size;
+  OpenedCopy(const std::string& from, const std::string& to)
+      : replacement(to, [from, to](std::string_view reason) {
+          return CannotCopyFile(from, to, reason);
+        }) {}
+  Descriptor in{-1};
+  Descriptor out{-1};
+  off_t size = 0;
+  FileReplacement replacement;
 };
 
-OpenedCopy OpenCopy(const std::string& from, const std::string& to) {
+// The source must be a regular file, opened without waiting (a FIFO would wait for a writer).
+Descriptor OpenSource(const std::string& from, const std::string& to, struct stat& source) {
   const auto fail = [&](const char* reason) { throw CannotCopyFile(from, to, reason); };
-  Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  Descriptor in(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (in.get() < 0) fail(std::strerror(errno));
-  struct stat source {};
   if (::fstat(in.get(), &source) != 0) fail(std::strerror(errno));
   if (S_ISDIR(source.st_mode)) fail(std::strerror(EISDIR));
-
-  // Opening the destination with O_TRUNC would empty the source itself when both names lead to
+  if (!S_ISREG(source.st_mode)) fail("Not a regular file");
+  // The destination replaced by the copy would take the source with it when both names lead to
   // one file (the same path, a link, a symbolic link), so that case is refused first.
   struct stat existing {};
   if (::stat(to.c_str(), &existing) == 0 && existing.st_dev == source.st_dev &&
       existing.st_ino == source.st_ino) {
     fail("The source and the destination are the same file");
   }
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) fail(std::strerror(errno));
-  return {std::move(in), Descriptor(out), source.st_size};
+  return in;
 }
 
-// Runs `copy` (which returns an errno or 0), gives the copy the source's size and closes it; a
-// partial copy must not pass for the whole file, so any failure removes it.
+std::unique_ptr<OpenedCopy> OpenCopy(const std::string& from, const std::string& to) {
+  struct stat source {};
+  Descriptor in = OpenSource(from, to, source);
+  auto files = std::make_unique<OpenedCopy>(from, to);
+  files->in = std::move(in);
+  files->size = source.st_size;
+  const int out = ::open(files->replacement.TemporaryPath().c_str(), O_WRONLY | O_CLOEXEC);
+  if (out < 0) throw CannotCopyFile(from, to, std::strerror(errno));
+  files->out = Descriptor(out);
+  return files;
+}
+
+// Runs `copy` (which returns an errno or 0), gives the copy the source's size, closes it and puts
+// it in the destination's place; a partial copy never takes that place.
 template <typename Copy>
 void FinishCopy(OpenedCopy& files, const std::string& from, const std::string& to, Copy copy) {
-  int error = 0;
-  try {
-    error = copy();
-  } catch (...) {
-    files.out.Close();
-    ::unlink(to.c_str());
-    throw;
-  }
+  int error = copy();
   if (error == 0 && ::ftruncate(files.out.get(), files.size) != 0) error = errno;
   if (!files.out.Close() && error == 0) error = errno;
-  if (error != 0) {
-    ::unlink(to.c_str());
-    throw CannotCopyFile(from, to, std::strerror(error));
-  }
+  if (error != 0) throw CannotCopyFile(from, to, std::strerror(error));
+  files.replacement.Commit();
 }
 
 }  // namespace
 
 void CopyFileReplacing(const std::string& from, const std::string& to) {
-  OpenedCopy files = OpenCopy(from, to);
-  FinishCopy(files, from, to,
-             [&] { return CopyKeepingHoles(files.in.get(), files.out.get(), 0, files.size); });
+  const auto files = OpenCopy(from, to);
+  FinishCopy(*files, from, to,
+             [&] { return CopyKeepingHoles(files->in.get(), files->out.get(), 0, files->size); });
 }
 
 void CopyFileRewriting(const std::string& from, const std::string& to, std::int64_t first,
                        std::int64_t count, const ByteRewrite& rewrite) {
-  OpenedCopy files = OpenCopy(from, to);
-  const off_t start = std::clamp<off_t>(first, 0, files.size);
-  const off_t end = std::clamp<off_t>(first + count, start, files.size);
-  const int in = files.in.get();
-  const int out = files.out.get();
-  FinishCopy(files, from, to, [&] {
+  const auto files = OpenCopy(from, to);
+  const off_t start = std::clamp<off_t>(first, 0, files->size);
+  const off_t end = std::clamp<off_t>(first + count, start, files->size);
+  const int in = files->in.get();
+  const int out = files->out.get();
+  FinishCopy(*files, from, to, [&] {
     int error = CopyKeepingHoles(in, out, 0, start);
     if (error == 0) error = CopyRewriting(in, out, start, end, rewrite);
-    if (error == 0) error = CopyKeepingHoles(in, out, end, files.size);
+    if (error == 0) error = CopyKeepingHoles(in, out, end, files->size);
     return error;
   });
 }

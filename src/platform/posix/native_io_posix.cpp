@@ -27,38 +27,50 @@ auto Retrying(Call call) {
   }
 }
 
-FileHandle OpenOrThrowOpenFailure(const std::string& path, int flags) {
-  const int fd = Retrying([&] { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); });
-  if (fd < 0) throw CannotOpenFile(path, Reason());
+// Why what is open on `fd` is no file of bytes; empty for a regular file.
+const char* NotRegular(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || S_ISREG(status.st_mode)) return nullptr;
+  return S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "Not a regular file";
+}
+
+// Opens a regular file, never waiting on what it opens: O_NONBLOCK keeps a FIFO from holding
+// the open until a writer comes (where nothing could stop it, not even Ctrl+C); a folder, a FIFO,
+// a device or a socket is then refused, before any byte is read or written.
+FileHandle OpenRegular(const std::string& path, int flags, bool creating) {
+  const auto fail = [&](const char* reason) {
+    throw creating ? CannotCreateFile(path, reason) : CannotOpenFile(path, reason);
+  };
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+    fail(S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "Not a regular file");
+  const int fd = Retrying([&] {
+    return ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  });
+  if (fd < 0) fail(Reason());
+  if (const char* reason = NotRegular(fd)) {
+    ::close(fd);
+    fail(reason);
+  }
   return fd;
 }
 
 }  // namespace
 
 FileHandle OpenExistingForReadWrite(const std::string& path) {
-  return OpenOrThrowOpenFailure(path, O_RDWR);
+  return OpenRegular(path, O_RDWR, false);
 }
 
 FileHandle OpenExistingForReading(const std::string& path) {
-  const FileHandle file = OpenOrThrowOpenFailure(path, O_RDONLY);
-  struct stat status {};
-  // A folder opens for reading on POSIX; as a file of records it is no file at all.
-  if (::fstat(static_cast<int>(file), &status) == 0 && S_ISDIR(status.st_mode)) {
-    ::close(static_cast<int>(file));
-    throw CannotOpenFile(path, std::strerror(EISDIR));
-  }
-  return file;
+  return OpenRegular(path, O_RDONLY, false);
 }
 
 FileHandle CreateEmpty(const std::string& path) {
-  const int fd = Retrying(
-      [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); });
-  if (fd < 0) throw CannotCreateFile(path, Reason());
-  return fd;
+  return OpenRegular(path, O_WRONLY | O_CREAT | O_TRUNC, true);
 }
 
 FileHandle OpenForAppend(const std::string& path) {
-  return OpenOrThrowOpenFailure(path, O_WRONLY | O_APPEND);
+  return OpenRegular(path, O_WRONLY | O_APPEND, false);
 }
 
 std::int64_t FileSize(FileHandle file, const std::string& path) {

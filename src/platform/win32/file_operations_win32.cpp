@@ -2,7 +2,9 @@
 #include <memory>
 #include <utility>
 
+#include "platform/file_identity.h"
 #include "platform/file_operations.h"
+#include "platform/file_replacement.h"
 #include "platform/io_failure.h"
 #include "platform/native_io.h"
 #include "platform/win32/windows_text.h"
@@ -10,69 +12,66 @@
 namespace glitchmill {
 namespace {
 
-// Volume and index of an existing file, to tell whether two names lead to one file.
-bool Identity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
-  const HANDLE handle =
-      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  const bool known = GetFileInformationByHandle(handle, &info) != 0;
-  CloseHandle(handle);
-  return known;
+// Checks the source, then copies it into `replacement`'s temporary file, writable whatever the
+// source's attributes.
+void CopyIntoReplacement(const std::string& from, const std::string& to,
+                         const FileReplacement& replacement) {
+  if (const std::string odd = NotARegularFile(from); !odd.empty())
+    throw CannotCopyFile(from, to, odd);
+  if (SameFile(from, to))
+    throw CannotCopyFile(from, to, "The source and the destination are the same file");
+  const std::wstring source = win32::Wide(from);
+  const std::wstring copy = win32::Wide(replacement.TemporaryPath());
+  if (!CopyFileW(source.c_str(), copy.c_str(), FALSE)) {
+    throw CannotCopyFile(from, to, win32::ErrorText(GetLastError()));
+  }
+  // CopyFileW copies the read-only attribute too; a copy is made to be changed, so it is
+  // writable whatever its source (as on POSIX, where a new file takes the default mode).
+  const DWORD attributes = GetFileAttributesW(copy.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    SetFileAttributesW(copy.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+  }
+}
+
+FileReplacement::FailureOf CopyFailure(const std::string& from, const std::string& to) {
+  return [from, to](std::string_view reason) { return CannotCopyFile(from, to, reason); };
 }
 
 }  // namespace
 
 void CopyFileReplacing(const std::string& from, const std::string& to) {
-  const std::wstring source = win32::Wide(from);
-  const std::wstring destination = win32::Wide(to);
-  BY_HANDLE_FILE_INFORMATION sourceInfo{};
-  BY_HANDLE_FILE_INFORMATION destinationInfo{};
-  if (Identity(source, sourceInfo) && Identity(destination, destinationInfo) &&
-      sourceInfo.dwVolumeSerialNumber == destinationInfo.dwVolumeSerialNumber &&
-      sourceInfo.nFileIndexHigh == destinationInfo.nFileIndexHigh &&
-      sourceInfo.nFileIndexLow == destinationInfo.nFileIndexLow) {
-    throw CannotCopyFile(from, to, "The source and the destination are the same file");
-  }
-  // CopyFileW replaces the destination and removes a partial copy when it fails.
-  if (!CopyFileW(source.c_str(), destination.c_str(), FALSE)) {
-    throw CannotCopyFile(from, to, win32::ErrorText(GetLastError()));
-  }
-  // CopyFileW copies the read-only attribute too; a copy is made to be changed, so it is
-  // writable whatever its source (as on POSIX, where a new file takes the default mode).
-  const DWORD attributes = GetFileAttributesW(destination.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    SetFileAttributesW(destination.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
-  }
+  FileReplacement replacement(to, CopyFailure(from, to));
+  CopyIntoReplacement(from, to, replacement);
+  replacement.Commit();
 }
 
 // CopyFileW's copy is fast and keeps the file's attributes; the rewrite is a second pass over
-// the copy's span.
+// the copy's span, before the copy takes the destination's place.
 void CopyFileRewriting(const std::string& from, const std::string& to, std::int64_t first,
                        std::int64_t count, const ByteRewrite& rewrite) {
   constexpr std::size_t kPiece = std::size_t{1} << 20;
-  CopyFileReplacing(from, to);
-  native::FileHandle file = native::kNoFile;
+  FileReplacement replacement(to, CopyFailure(from, to));
+  CopyIntoReplacement(from, to, replacement);
+  const std::string& copy = replacement.TemporaryPath();
+  native::FileHandle file = native::OpenExistingForReadWrite(copy);
   try {
-    file = native::OpenExistingForReadWrite(to);
-    const std::int64_t size = native::FileSize(file, to);
+    const std::int64_t size = native::FileSize(file, copy);
     const std::int64_t start = std::clamp<std::int64_t>(first, 0, size);
     const std::int64_t end = std::clamp<std::int64_t>(first + count, start, size);
     const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kPiece);
     for (std::int64_t offset = start; offset < end;) {
       const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(end - offset, kPiece));
-      const std::size_t got = native::ReadAt(file, buffer.get(), wanted, offset, to);
+      const std::size_t got = native::ReadAt(file, buffer.get(), wanted, offset, copy);
       std::fill(buffer.get() + got, buffer.get() + wanted, std::uint8_t{0});
-      if (rewrite(buffer.get(), wanted)) native::WriteAt(file, buffer.get(), wanted, offset, to);
+      if (rewrite(buffer.get(), wanted)) native::WriteAt(file, buffer.get(), wanted, offset, copy);
       offset += static_cast<std::int64_t>(wanted);
     }
-    if (!native::CloseFile(std::exchange(file, native::kNoFile)))
-      throw CannotCopyFile(from, to, win32::ErrorText(GetLastError()));
   } catch (...) {
-    if (file != native::kNoFile) native::CloseFile(file);
-    DeleteFileW(win32::Wide(to).c_str());
+    native::CloseFile(file);
     throw;
   }
+  if (!native::CloseFile(file)) throw CannotCopyFile(from, to, win32::ErrorText(GetLastError()));
+  replacement.Commit();
 }
 
 bool RemoveFile(const std::string& path) {

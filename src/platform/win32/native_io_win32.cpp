@@ -30,6 +30,12 @@ FileHandle Open(const std::string& path, DWORD access, DWORD disposition, bool c
   if (handle == INVALID_HANDLE_VALUE) {
     throw creating ? CannotCreateFile(path, Reason()) : CannotOpenFile(path, Reason());
   }
+  // A device or a pipe is no file of bytes: refused before any byte is read or written.
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    constexpr char kNotRegular[] = "Not a regular file";
+    throw creating ? CannotCreateFile(path, kNotRegular) : CannotOpenFile(path, kNotRegular);
+  }
   return reinterpret_cast<FileHandle>(handle);
 }
 
