@@ -63,6 +63,14 @@ class Run {
       : settings_(settings), state_(state), outward_(outward) {}
 
   RunOutcome Execute() {
+    // No other Glitchmill run writes the target (or its log) while this one does. Refused, the
+    // run has changed nothing and opened nothing: its one message says why.
+    try {
+      lock_.emplace(state_.TargetPath);
+    } catch (const Failure& failure) {
+      if (!settings_.BatchMode) outward_.ShowMessage(ErrorReport(failure));
+      return RunOutcome::Failed;
+    }
     try {
       try {
         Prepare();
@@ -81,9 +89,6 @@ class Run {
 
  private:
   void Prepare() {
-    // No other Glitchmill run writes the target (or its log) while this one does; refused, the
-    // run changes nothing at all.
-    lock_.emplace(state_.TargetPath);
     sequenceCounter_ = 0;
     if (settings_.AutoRandomize) state_.Random.ReseedFromClock();
     if (settings_.HideWindow) outward_.HideMainWindow();

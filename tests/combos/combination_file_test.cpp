@@ -38,6 +38,20 @@ TEST(WriteCombinationFileTest, WritesOneRecordPerRowInOrder) {
   EXPECT_EQ(testing::OpenFileCount(), before);
 }
 
+// Save Combos stopped with Cancel, or failing part-way: the file saved before is kept as it was.
+TEST(WriteCombinationFileTest, AnAbandonedSaveLeavesTheOldFileAsItWasAndNoOther) {
+  testing::TemporaryFolder folder;
+  const std::string path = folder.File("run1.cmb");
+  WriteCombinationFile(path, std::vector<Combination>{{1, 2, 3}});
+  const Bytes saved = testing::ReadBytes(path);
+  CombinationFileWriter writer;
+  writer.Create(path);
+  for (std::uint32_t row = 0; row < 20000; ++row) writer.Write(Combination{4, 5, row});
+  writer.Abandon();
+  EXPECT_EQ(testing::ReadBytes(path), saved);
+  EXPECT_EQ(testing::NamesIn(folder.Path()), std::vector<std::string>{"run1.cmb"});
+}
+
 TEST(WriteCombinationFileTest, AFileThatCannotBeCreatedIsNamed) {
   testing::TemporaryFolder folder;
   const std::string path = folder.File("missing/run1.cmb");

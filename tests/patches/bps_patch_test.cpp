@@ -6,6 +6,8 @@
 
 #include "common/failure.h"
 #include "patches/crc32.h"
+#include "patches/patch_exchange.h"
+#include "support/full_disk.h"
 #include "support/temporary_folder.h"
 
 namespace glitchmill {
@@ -184,6 +186,32 @@ TEST(BpsPatchTest, ATargetLongerThanTheSourceCountsWhatLiesBeyondIt) {
   EXPECT_EQ(read.BytesBeyond, 2);
   EXPECT_EQ(read.FirstBeyond, 4);
   EXPECT_EQ(read.LastBeyond, 5);
+}
+
+}  // namespace
+}  // namespace glitchmill
+
+namespace glitchmill {
+namespace {
+
+TEST(PatchFileTest, AnExportOntoAFullDiskKeepsTheOldPatchAsItWas) {
+  GLITCHMILL_SKIP_UNLESS_FULL_DISK_CAN_BE_FAKED();
+  testing::TemporaryFolder folder;
+  const std::string path = folder.File("broken.bps");
+  WritePatchFile(path, std::vector<std::uint8_t>(100, 1));
+  const std::string problem = testing::RunWithFullDiskAt(4096, [&]() -> std::string {
+    try {
+      WritePatchFile(path, std::vector<std::uint8_t>(10000, 2));
+      return "written onto a full disk";
+    } catch (const Failure& failure) {
+      if (failure.Message().find("\"" + path + "\"") == std::string::npos)
+        return "not named: " + failure.Message();
+    }
+    if (testing::ReadBytes(path) != std::vector<std::uint8_t>(100, 1)) return "the old patch changed";
+    if (testing::NamesIn(folder.Path()).size() != 1) return "a partial patch stayed";
+    return "";
+  });
+  EXPECT_EQ(problem, "");
 }
 
 }  // namespace

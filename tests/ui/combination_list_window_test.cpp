@@ -2,6 +2,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "platform/writing_lock.h"
+#include "platform/writing_lock_native.h"
 #include "support/temporary_folder.h"
 #include "ui/combination_table_model.h"
 #include "ui/hex_field.h"
@@ -234,6 +236,33 @@ TEST_F(CombinationListWindowTest, ApplyAllReproducesARecordedRunAndLeavesTheSett
   EXPECT_EQ(form->SpinEdit1->value(), 300);
   EXPECT_EQ(form->Edit2->text(), "0000ABCD");
   EXPECT_EQ(form->Edit12->text(), "FF");
+}
+
+TEST_F(CombinationListWindowTest, ATargetAnotherRunIsWritingIsLeftAloneAndSaysWhy) {
+  glitchmill::testing::TemporaryFolder folder;
+  const std::string source = folder.File("song.mp3");
+  glitchmill::testing::WriteBytes(source, CountingBytes(4096));
+  Unit1().Session.SourcePath = source;
+  const std::string target = folder.File("target.mp3");
+  Unit1().Session.TargetPath = target;
+  form->SpinEdit1->setValue(30);
+  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  ASSERT_GT(Unit1().Combos.RowCount(), 0u);
+  const auto corrupted = glitchmill::testing::ReadBytes(target);
+
+  // A command-line run holds the target, as the system sees it.
+  const native::LockAttempt held = native::TakeLockFile(WritingLockPath(target));
+  ASSERT_NE(held.Handle, native::kNoLock);
+  boxes.shown.clear();
+  QTest::mouseClick(Button("Button16"), Qt::LeftButton);  // Apply All
+  QTest::mouseClick(Button("Button17"), Qt::LeftButton);  // Revert All
+  QTest::mouseClick(form->Button2, Qt::LeftButton);       // Corrupt
+  native::ReleaseLockFile(held.Handle, WritingLockPath(target));
+  const QString refused = QString("info: Exception caught. \nEInOutError: Cannot write to file "
+                                  "\"%1\". %2")
+                              .arg(target.c_str(), kWrittenByAnotherRun);
+  EXPECT_EQ(boxes.shown.filter("info:"), (QStringList{refused, refused, refused}));
+  EXPECT_EQ(glitchmill::testing::ReadBytes(target), corrupted);
 }
 
 }  // namespace

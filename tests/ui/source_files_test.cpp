@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <filesystem>
 
+#include "support/full_disk.h"
 #include "support/system_reasons.h"
 #include "support/temporary_folder.h"
 #include "support/unprivileged_child.h"
@@ -188,6 +189,39 @@ TEST_F(SourceFilesTest, ACopyThatFailsSaysSoAndChangesNothing) {
                             .arg(source.c_str(), target.c_str(),
                                  glitchmill::testing::MissingFileReason().c_str())});
   EXPECT_EQ(ReadBytes(target), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST_F(SourceFilesTest, ACopyCutShortLeavesTheSourceWholeAndACopyThroughALinkKeepsIt) {
+  const std::string source = folder.File("song.mp3");
+  WriteBytes(source, CountingBytes(4096));
+  Select(source);
+  const std::string target = Unit1().Session.TargetPath;
+  WriteBytes(target, CountingBytes(8192));
+  // "Corrupted -> Original" onto a disk that fills halfway: the source is still the source.
+  if (glitchmill::testing::kFullDiskCanBeFaked) {
+    const std::string problem = glitchmill::testing::RunWithFullDiskAt(5000, [&]() -> std::string {
+      boxes.shown.clear();
+      QTest::mouseClick(form->findChild<QPushButton*>("Button21"), Qt::LeftButton);
+      if (boxes.shown.filter("info: Exception caught.").size() != 1)
+        return "boxes: " + boxes.shown.join(" / ").toStdString();
+      if (ReadBytes(source) != CountingBytes(4096)) return "the source changed";
+      if (glitchmill::testing::NamesIn(folder.Path()).size() != 2) return "a partial copy stayed";
+      return "";
+    });
+    EXPECT_EQ(problem, "");
+  }
+
+  // "Original -> Corrupted" onto a target that is a symbolic link: what it points to is
+  // replaced, and the link stays.
+  std::filesystem::create_directory(folder.Path() / "elsewhere");
+  WriteBytes(folder.File("elsewhere/kept.mp3"), {1, 2, 3});
+  std::filesystem::remove(target);
+  std::error_code error;
+  std::filesystem::create_symlink(folder.Path() / "elsewhere" / "kept.mp3", target, error);
+  if (error) GTEST_SKIP() << "this system makes no symbolic links here: " << error.message();
+  QTest::mouseClick(form->findChild<QPushButton*>("Button20"), Qt::LeftButton);
+  EXPECT_TRUE(std::filesystem::is_symlink(target));
+  EXPECT_EQ(ReadBytes(folder.File("elsewhere/kept.mp3")), CountingBytes(4096));
 }
 
 TEST_F(SourceFilesTest, ADeleteTheSystemRefusesSaysSo) {
