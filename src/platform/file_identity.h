@@ -16,7 +16,8 @@ std::string LinkedFilePath(const std::string& path);
 bool SameFile(const std::string& first, const std::string& second);
 
 // Why `path`, where something exists, cannot be a file of bytes (a folder, a FIFO, a device, a
-// socket); empty for a regular file or nothing at all. Asked before anything opens the path
+// socket), in the words the system uses for a folder opened as a file; empty for a regular file
+// or nothing at all. Asked before anything opens the path
 // for data, since opening a FIFO waits for a writer that may never come.
 std::string NotARegularFile(const std::string& path);
 

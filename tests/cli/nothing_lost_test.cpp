@@ -133,7 +133,7 @@ TEST_F(NothingLostTest, FailuresSayTheyFailed) {
   const Case cases[] = {
       // Row 0 cannot make the target from a folder; the batch is no success.
       {{"apply", "r.cmb", "--source", "dir", "--target", "ta.bin"}, 1, "Rows 0,1 were not written"},
-      {{"revert", "r.cmb", "--source", "dir", "--target", "ta.bin"}, 1, "Is a directory"},
+      {{"revert", "r.cmb", "--source", "dir", "--target", "ta.bin"}, 1, "Cannot copy \"dir\" to \"ta.bin\""},
       // Without row 0 the target must already be there.
       {{"apply", "r.cmb", "--source", "s.bin", "--rows", "1", "--target", "new.bin"},
        1,

@@ -9,6 +9,7 @@
 #include "platform/writing_lock.h"
 #include "platform/writing_lock_native.h"
 #include "support/full_disk.h"
+#include "support/system_reasons.h"
 #include "support/temporary_folder.h"
 
 namespace glitchmill {
@@ -95,8 +96,8 @@ TEST(FileReplacementTest, AFolderOrAFileThatIsNoFileOfBytesIsRefused) {
     FileReplacement replacement(folder.File("dir"));
     FAIL() << "a folder was taken for a file";
   } catch (const Failure& failure) {
-    EXPECT_EQ(failure.Message(), "Cannot write to file \"" + folder.File("dir") +
-                                     "\". Is a directory");
+    EXPECT_EQ(failure.Message(), "Cannot write to file \"" + folder.File("dir") + "\". " +
+                                     testing::FolderAsFileReason());
   }
   EXPECT_EQ(NamesIn(folder.Path()), Names{"dir"});
 }

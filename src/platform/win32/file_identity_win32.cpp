@@ -84,7 +84,8 @@ bool SameFile(const std::string& first, const std::string& second) {
 std::string NotARegularFile(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(win32::Wide(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return {};
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return "Is a directory";
+  // What the system itself says when a folder is opened as a file.
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return win32::ErrorText(ERROR_ACCESS_DENIED);
   const Probe probe(path);
   if (probe.Opened() && GetFileType(probe.Get()) != FILE_TYPE_DISK) return "Not a regular file";
   return {};
