@@ -139,7 +139,9 @@ class Run {
     const SearchConditionTester search(settings_);
     const auto affine = values.Affine();
     const auto window = search.Window();
-    if (chooser.HighestChoice() < 0 || !affine || !window) return false;
+    // A range from 80000000 up starts at a negative address: its first visit fails at the seek,
+    // which only the step-by-step run reports.
+    if (chooser.HighestChoice() < 0 || chooser.Span().first < 0 || !affine || !window) return false;
     const std::int64_t count = ClampRunCount(chooser.RangeSize());
     std::uint8_t lastOld = 0;
     std::int64_t done = 0;
