@@ -9,7 +9,31 @@
 
 namespace glitchmill {
 
+namespace {
+
+// The format --format names, or the one --out's extension names; they must agree where both
+// say one. None after printing the usage error.
+std::optional<PatchFormat> ExportFormat(const PatchRequest& request, std::ostream& messages) {
+  const std::optional<PatchFormat> named = PatchFormatNamed(request.Format);
+  const std::optional<PatchFormat> ofPath = PatchFormatOfPath(request.PatchPath);
+  if (named && ofPath && *named != *ofPath) {
+    messages << "--format " << request.Format << " disagrees with --out \"" << request.PatchPath
+             << "\": a patch is written in the format its name says.\n";
+    return std::nullopt;
+  }
+  if (!named && !ofPath) {
+    messages << "--format is needed: --out \"" << request.PatchPath
+             << "\" ends in neither .ips nor .bps.\n";
+    return std::nullopt;
+  }
+  return named ? named : ofPath;
+}
+
+}  // namespace
+
 int RunExportCommand(const PatchRequest& request, std::ostream& out, std::ostream& messages) {
+  const std::optional<PatchFormat> format = ExportFormat(request, messages);
+  if (!format) return kExitUsage;
   if (!NoSharedFiles({{"the source", request.SourcePath},
                       {"the combination file", request.CombosPath}},
                      {CommandFile{"the patch", request.PatchPath}}, messages)) {
@@ -22,7 +46,7 @@ int RunExportCommand(const PatchRequest& request, std::ostream& out, std::ostrea
   try {
     FilePatchSource source(request.SourcePath);
     const RowsAsBytes bytes = BytesOfRows(list, *rows, source);
-    const auto patch = EncodePatch(*PatchFormatNamed(request.Format), bytes.Bytes, source);
+    const auto patch = EncodePatch(*format, bytes.Bytes, source);
     WritePatchFile(request.PatchPath, patch);
     if (const std::string warning = MismatchWarning(bytes); !warning.empty()) {
       messages << warning << '\n';

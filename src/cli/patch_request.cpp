@@ -27,8 +27,10 @@ std::pair<CLI::App*, CLI::App*> AddPatchCommands(CLI::App& app, PatchRequest& ex
                   "The file the patch applies to. Example: --source game.rom")
       ->required()
       ->check(CLI::ExistingFile);
-  exporting.add_option("--format", exportRequest.Format, "ips or bps. Example: --format bps")
-      ->required()
+  exporting
+      .add_option("--format", exportRequest.Format,
+                  "ips or bps; may be left out when --out ends in .ips or .bps. Example: --format "
+                  "bps")
       ->check(CLI::IsMember({"ips", "bps"}, CLI::ignore_case));
   exporting
       .add_option("--out", exportRequest.PatchPath, "The patch written. Example: --out broken.bps")

@@ -11,6 +11,7 @@
 #include "platform/file_replacement.h"
 #include "platform/io_failure.h"
 #include "platform/native_io.h"
+#include "platform/path_parts.h"
 
 namespace glitchmill {
 namespace {
@@ -47,6 +48,17 @@ std::optional<PatchFormat> PatchFormatNamed(std::string_view name) {
   if (lower == "ips") return PatchFormat::Ips;
   if (lower == "bps") return PatchFormat::Bps;
   return std::nullopt;
+}
+
+std::optional<PatchFormat> PatchFormatOfPath(std::string_view path) {
+  const std::string extension = ExtensionPart(path);
+  if (extension.empty()) return std::nullopt;
+  return PatchFormatNamed(std::string_view(extension).substr(1));
+}
+
+PatchFileChoice ChoosePatchFile(std::string_view typed, PatchFormat chosen) {
+  if (const auto named = PatchFormatOfPath(typed)) return {std::string(typed), *named};
+  return {std::string(typed) + (chosen == PatchFormat::Bps ? ".bps" : ".ips"), chosen};
 }
 
 RowsAsBytes BytesOfRows(const CombinationList& list, std::span<const std::size_t> rows,

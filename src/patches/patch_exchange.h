@@ -20,6 +20,17 @@ enum class PatchFormat { Ips, Bps };
 
 // "ips" or "bps", in any case.
 std::optional<PatchFormat> PatchFormatNamed(std::string_view name);
+// The format a file name asks for: its extension ".ips" or ".bps", in any case; none otherwise.
+std::optional<PatchFormat> PatchFormatOfPath(std::string_view path);
+
+// Where a patch is saved and in which format, from the name typed and the format chosen (the
+// save dialog's filter): a typed ".ips" or ".bps" decides the format, so that the file is what
+// its name says; any other name gets the chosen format's extension added.
+struct PatchFileChoice {
+  std::string Path;
+  PatchFormat Format;
+};
+PatchFileChoice ChoosePatchFile(std::string_view typed, PatchFormat chosen);
 
 // What the rows `rows` of `list` (ascending) write, as Apply All writes them: each row's new
 // value at its address, a later row at the same address winning; in address order. A cell that

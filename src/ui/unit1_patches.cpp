@@ -59,11 +59,19 @@ void TForm1::ExportPatch() {
     return QString::fromStdString(stem + (filter == 0 ? ".bps" : ".ips"));
   };
   if (!Boxes().ChooseFileToSave(PatchDialog, fitName)) return;
+  const std::string typed = PatchDialog.FileName.toStdString();
+  const PatchFileChoice choice =
+      ChoosePatchFile(typed, PatchDialog.FilterIndex == 0 ? PatchFormat::Bps : PatchFormat::Ips);
+  // The dialog asked about the name typed in it, not about this one.
+  if (choice.Path != typed && FileExists(choice.Path) &&
+      !Boxes().Confirm(QString("Replace existing file \"%1\"?").arg(choice.Path.c_str()))) {
+    return;
+  }
+  PatchDialog.FileName = QString::fromStdString(choice.Path);
   try {
     FilePatchSource source(*sourcePath);
     const RowsAsBytes bytes = BytesOfRows(Unit1().Combos, rows, source);
-    const PatchFormat format = PatchDialog.FilterIndex == 0 ? PatchFormat::Bps : PatchFormat::Ips;
-    WritePatchFile(PatchDialog.FileName.toStdString(), EncodePatch(format, bytes.Bytes, source));
+    WritePatchFile(choice.Path, EncodePatch(choice.Format, bytes.Bytes, source));
     if (const std::string warning = MismatchWarning(bytes); !warning.empty()) {
       Boxes().ShowInformation(QString::fromStdString(warning));
     }

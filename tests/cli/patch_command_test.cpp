@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -170,6 +172,39 @@ TEST_F(PatchCommandTest, WhatAPatchCannotSayOrTheWrongSourceIsToldAndNothingIsWr
   EXPECT_NE(outside.err.find("Row 0 writes address 7FFFFFF0, outside the source"),
             std::string::npos)
       << outside.err;
+}
+
+TEST_F(PatchCommandTest, ThePatchsNameGivesItsFormatAndAFormatThatDisagreesIsRefused) {
+  MakeSource(64, {});
+  WriteCombinationFile(folder.File("run.cmb"), std::vector<Combination>{{0x10, 0xAA, 0x10}});
+  struct Case {
+    std::vector<std::string> format;  // --format and its value, or nothing
+    std::string out;
+    int exitStatus;
+    const char* starts;  // the first bytes of the patch written, or of the usage error
+  };
+  const Case cases[] = {
+      {{}, "a.ips", 0, "PATCH"},
+      {{}, "b.BPS", 0, "BPS1"},
+      {{"--format", "bps"}, "c.bps", 0, "BPS1"},
+      {{"--format", "ips"}, "d.patch", 0, "PATCH"},
+      {{"--format", "bps"}, "broken.ips", 2, "--format bps disagrees with --out \"broken.ips\""},
+      {{}, "e.patch", 2, "--format is needed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out);
+    std::vector<std::string> arguments = {"export", "run.cmb", "--source", source, "--out", c.out};
+    arguments.insert(arguments.end(), c.format.begin(), c.format.end());
+    const auto result = Cli(arguments);
+    EXPECT_EQ(result.exitStatus, c.exitStatus) << result.err;
+    if (c.exitStatus == 0) {
+      const Bytes patch = testing::ReadBytes(folder.File(c.out));
+      EXPECT_EQ(std::string(patch.begin(), patch.begin() + std::strlen(c.starts)), c.starts);
+    } else {
+      EXPECT_EQ(result.err.rfind(c.starts, 0), 0u) << result.err;
+      EXPECT_FALSE(std::filesystem::exists(folder.File(c.out)));
+    }
+  }
 }
 
 TEST_F(PatchCommandTest, BytesPastTheSourceAreLeftOutAndSaidSo) {

@@ -73,6 +73,29 @@ TEST_F(PatchWindowTest, TheListsMenuExportsPatchesThatImportBackAsTheSameRows) {
   }
 }
 
+TEST_F(PatchWindowTest, ATypedExtensionDecidesTheFormatAndAnyOtherNameGetsTheFilters) {
+  form->Combos->Append({0x10, 0xAA, 0x10});
+  struct Case {
+    const char* typed;
+    int filter;  // 0: BPS, 1: IPS
+    const char* written;
+    const char* starts;
+  };
+  const Case cases[] = {{"broken.ips", 0, "broken.ips", "PATCH"},
+                        {"broken.BPS", 1, "broken.BPS", "BPS1"},
+                        {"plain", 0, "plain.bps", "BPS1"},
+                        {"plain.txt", 1, "plain.txt.ips", "PATCH"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    boxes.saveAnswers.push_back({QString::fromStdString(folder.File(c.typed)), c.filter});
+    Choose("Export Patch...");
+    const auto patch = glitchmill::testing::ReadBytes(folder.File(c.written));
+    ASSERT_GE(patch.size(), 4u);
+    EXPECT_EQ(std::string(patch.begin(), patch.begin() + std::string(c.starts).size()), c.starts);
+  }
+  EXPECT_EQ(glitchmill::testing::NamesIn(folder.Path()).size(), 5u) << "the source and 4 patches";
+}
+
 TEST_F(PatchWindowTest, WithSomeRowsSelectedItAsksWhetherToExportOnlyThose) {
   const std::vector<Combination> rows = {
       {0x10, 0xAA, 0x10}, {0x11, 0xBB, 0x11}, {0x40, 0xCC, 0x40}};
