@@ -56,6 +56,79 @@ void AddStretch(std::vector<Record>& records, std::int64_t first,
   closeLiteral();
 }
 
+// A record at 454F46 would read as the end ("EOF"). The record before it, when it ends right
+// there with room to spare, takes its bytes instead; otherwise the record starts a byte earlier
+// with the target's byte there, taken from the end of the record before it where that one
+// covered the byte. Either way no record overlaps another: some patchers reject overlaps and
+// some write them twice.
+void MoveRecordOffTheEndMark(std::vector<Record>& records, std::span<const PatchedByte> bytes,
+                             PatchSource& source) {
+  const auto at = std::find_if(records.begin(), records.end(),
+                               [](const Record& record) { return record.Offset == kEofOffset; });
+  if (at == records.end()) return;
+  const std::size_t k = static_cast<std::size_t>(at - records.begin());
+  Record* before = nullptr;
+  if (k > 0) {
+    Record& previous = records[k - 1];
+    const auto length = static_cast<std::int64_t>(previous.Repeat != 0 ? previous.Repeat
+                                                                       : previous.Bytes.size());
+    if (previous.Offset + length == kEofOffset) before = &previous;
+  }
+  if (before != nullptr && before->Repeat == 0 && before->Bytes.size() < kMostPerRecord) {
+    Record& record = records[k];
+    if (record.Repeat != 0) {
+      // One of the repeated bytes joins the record before; the rest repeat from 454F47.
+      before->Bytes.push_back(record.Bytes[0]);
+      ++record.Offset;
+      if (--record.Repeat == 0) records.erase(records.begin() + static_cast<std::ptrdiff_t>(k));
+      return;
+    }
+    const std::size_t moved = std::min(record.Bytes.size(), kMostPerRecord - before->Bytes.size());
+    before->Bytes.insert(before->Bytes.end(), record.Bytes.begin(),
+                         record.Bytes.begin() + static_cast<std::ptrdiff_t>(moved));
+    record.Bytes.erase(record.Bytes.begin(), record.Bytes.begin() + static_cast<std::ptrdiff_t>(moved));
+    record.Offset += static_cast<std::int64_t>(moved);
+    if (record.Bytes.empty()) records.erase(records.begin() + static_cast<std::ptrdiff_t>(k));
+    return;
+  }
+  // The byte at 454F45 as the target has it.
+  const auto found = std::lower_bound(
+      bytes.begin(), bytes.end(), kEofOffset - 1,
+      [](const PatchedByte& byte, std::int64_t wanted) { return byte.Address < wanted; });
+  const std::uint8_t value = found != bytes.end() && found->Address == kEofOffset - 1
+                                 ? found->Value
+                                 : source.ByteAt(kEofOffset - 1);
+  if (before != nullptr) {
+    // A full record or a repeat record gives up its last byte to the record that moves.
+    if (before->Repeat != 0) {
+      if (--before->Repeat == 0) {
+        records.erase(records.begin() + static_cast<std::ptrdiff_t>(k - 1));
+        return MoveRecordOffTheEndMark(records, bytes, source);
+      }
+    } else {
+      before->Bytes.pop_back();
+    }
+  }
+  Record& record = records[k];
+  if (record.Repeat != 0) {
+    const std::uint8_t repeated = record.Bytes[0];
+    const std::size_t repeat = record.Repeat;
+    record = Record{kEofOffset - 1, {value, repeated}};
+    if (repeat > 1)
+      records.insert(records.begin() + static_cast<std::ptrdiff_t>(k) + 1,
+                     {kEofOffset + 1, {repeated}, repeat - 1});
+    return;
+  }
+  record.Offset = kEofOffset - 1;
+  record.Bytes.insert(record.Bytes.begin(), value);
+  if (record.Bytes.size() > kMostPerRecord) {
+    Record rest{record.Offset + static_cast<std::int64_t>(kMostPerRecord),
+                {record.Bytes.begin() + kMostPerRecord, record.Bytes.end()}};
+    record.Bytes.resize(kMostPerRecord);
+    records.insert(records.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(rest));
+  }
+}
+
 [[noreturn]] void Bad(const std::string& why) {
   throw Failure(kPatchErrorKind, "This is not a whole IPS patch: " + why + ".");
 }
@@ -79,35 +152,7 @@ std::vector<std::uint8_t> EncodeIpsPatch(std::span<const PatchedByte> bytes, Pat
     AddStretch(records, bytes[k].Address, values);
     k = end;
   }
-  // A record at 454F46 would read as the end: it starts a byte earlier instead.
-  const auto targetByteBefore = [&](std::int64_t address) {
-    const auto found = std::lower_bound(
-        bytes.begin(), bytes.end(), address,
-        [](const PatchedByte& byte, std::int64_t wanted) { return byte.Address < wanted; });
-    return found != bytes.end() && found->Address == address ? found->Value
-                                                             : source.ByteAt(address);
-  };
-  for (std::size_t k = 0; k < records.size(); ++k) {
-    Record& record = records[k];
-    if (record.Offset != kEofOffset) continue;
-    const std::uint8_t before = targetByteBefore(kEofOffset - 1);
-    if (record.Repeat != 0) {
-      const std::uint8_t value = record.Bytes[0];
-      const std::size_t repeat = record.Repeat;
-      record = Record{kEofOffset - 1, {before, value}};
-      if (repeat > 1)
-        records.insert(records.begin() + k + 1, {kEofOffset + 1, {value}, repeat - 1});
-      continue;
-    }
-    record.Offset = kEofOffset - 1;
-    record.Bytes.insert(record.Bytes.begin(), before);
-    if (record.Bytes.size() > kMostPerRecord) {
-      Record rest{record.Offset + static_cast<std::int64_t>(kMostPerRecord),
-                  {record.Bytes.begin() + kMostPerRecord, record.Bytes.end()}};
-      record.Bytes.resize(kMostPerRecord);
-      records.insert(records.begin() + k + 1, std::move(rest));
-    }
-  }
+  MoveRecordOffTheEndMark(records, bytes, source);
   std::vector<std::uint8_t> patch(std::begin(kHeader), std::end(kHeader));
   for (const Record& record : records) {
     PutBigEndian(patch, static_cast<std::uint64_t>(record.Offset), 3);

@@ -85,6 +85,69 @@ TEST(IpsPatchTest, NoRecordStartsWhereItWouldReadAsTheEnd) {
   }
 }
 
+// The records of a written patch as (offset, length), in the patch's order.
+std::vector<std::pair<std::int64_t, std::int64_t>> RecordSpans(const Bytes& patch) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+  std::size_t at = 5;
+  while (!(patch[at] == 'E' && patch[at + 1] == 'O' && patch[at + 2] == 'F')) {
+    const std::int64_t offset = patch[at] << 16 | patch[at + 1] << 8 | patch[at + 2];
+    const std::int64_t length = patch[at + 3] << 8 | patch[at + 4];
+    if (length != 0) {
+      spans.push_back({offset, length});
+      at += 5 + static_cast<std::size_t>(length);
+    } else {
+      spans.push_back({offset, patch[at + 5] << 8 | patch[at + 6]});
+      at += 8;
+    }
+  }
+  return spans;
+}
+
+TEST(IpsPatchTest, RecordsAroundTheEndMarkNeverOverlap) {
+  Bytes file(0x454F50 + 0x10000, 0x11);
+  BytesPatchSource source(file);
+  const auto stretch = [](std::int64_t first, std::vector<std::uint8_t> values) {
+    std::vector<PatchedByte> bytes;
+    for (const std::uint8_t value : values) bytes.push_back({first++, value});
+    return bytes;
+  };
+  const auto joined = [](std::vector<PatchedByte> a, const std::vector<PatchedByte>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<std::uint8_t> nine(20, 9);
+  std::vector<std::uint8_t> counting(0x10000);
+  for (std::size_t k = 0; k < counting.size(); ++k) counting[k] = static_cast<std::uint8_t>(k);
+  struct Case {
+    const char* name;
+    std::vector<PatchedByte> bytes;
+  };
+  const Case cases[] = {
+      {"a literal ending at 454F45, then a repeat", joined(stretch(0x454F40, {1, 2, 3, 4, 5, 6}),
+                                                            stretch(0x454F46, nine))},
+      {"a repeat ending at 454F45, then a literal",
+       joined(stretch(0x454F30, std::vector<std::uint8_t>(0x16, 7)), stretch(0x454F46, {1, 2}))},
+      {"a repeat of one before, then a repeat",
+       joined(joined(stretch(0x454F20, {1, 2, 3}), stretch(0x454F23, std::vector<std::uint8_t>(0x23, 5))),
+              stretch(0x454F46, nine))},
+      {"a full literal ending at 454F45, then a literal",
+       joined(stretch(0x454F46 - 0xFFFF, std::vector<std::uint8_t>(counting.begin(), counting.begin() + 0xFFFF)),
+              stretch(0x454F46, {1, 2, 3}))},
+      {"nothing before", stretch(0x454F46, {1, 2})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes patch = EncodeIpsPatch(c.bytes, source);
+    std::int64_t end = 0;
+    for (const auto& [offset, length] : RecordSpans(patch)) {
+      EXPECT_NE(offset, 0x454F46);
+      EXPECT_GE(offset, end) << "a record overlaps the one before";
+      end = offset + length;
+    }
+    EXPECT_EQ(Applied(file, DecodeIpsPatch(patch)), Applied(file, IpsPatch{c.bytes, {}}));
+  }
+}
+
 TEST(IpsPatchTest, AnAddressFrom16MiBUpIsNamedAndBpsSuggested) {
   BytesPatchSource source(Bytes(4, 0));
   try {
