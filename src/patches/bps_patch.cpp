@@ -35,6 +35,13 @@ void PutCrc(std::vector<std::uint8_t>& out, std::uint32_t crc) {
   for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(crc >> (8 * k)));
 }
 
+std::string Crc32Text(std::uint32_t crc) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text(8, '0');
+  for (int k = 7; k >= 0; --k, crc >>= 4) text[static_cast<std::size_t>(k)] = kDigits[crc & 0xF];
+  return text;
+}
+
 [[noreturn]] void Bad(const std::string& why) {
   throw Failure(kPatchErrorKind, "This is not a sound BPS patch: " + why + ".");
 }
@@ -140,9 +147,13 @@ std::vector<std::uint8_t> EncodeBpsPatch(std::span<const PatchedByte> bytes, Pat
 }
 
 BpsPatch DecodeBpsPatch(std::span<const std::uint8_t> patch, PatchSource& source) {
-  if (patch.size() < sizeof kMagic + 3 + kFooterSize ||
+  if (patch.size() < sizeof kMagic ||
       !std::equal(std::begin(kMagic), std::end(kMagic), patch.begin())) {
     Bad("it does not start with \"BPS1\"");
+  }
+  // The magic, three sizes of a byte each and the three CRC32s at the least.
+  if (patch.size() < sizeof kMagic + 3 + kFooterSize) {
+    Bad("at " + std::to_string(patch.size()) + " bytes it is too short to be one; it is cut short");
   }
   const auto crcAt = [&](std::size_t offset) {
     std::uint32_t crc = 0;
@@ -188,8 +199,17 @@ BpsPatch DecodeBpsPatch(std::span<const std::uint8_t> patch, PatchSource& source
       sourceCrc.AddPiece(piece, length);
     });
   }
-  if (result.SourceSize != sourceSize || sourceCrc.Value() != crcAt(actionsEnd)) {
-    throw Failure(kPatchErrorKind, "This patch is for another source file.");
+  if (result.SourceSize != sourceSize) {
+    throw Failure(kPatchErrorKind, "This patch is for another source file: it was made for one of " +
+                                       std::to_string(result.SourceSize) + " bytes, this one has " +
+                                       std::to_string(sourceSize) + ".");
+  }
+  // The patch's own CRC32 held, so the CRC32 it expects is the one it was made with.
+  if (sourceCrc.Value() != crcAt(actionsEnd)) {
+    throw Failure(kPatchErrorKind,
+                  "This patch is for another source file: this one has the size it was made for, "
+                  "but other bytes (CRC32 " + Crc32Text(sourceCrc.Value()) + ", the patch expects " +
+                      Crc32Text(crcAt(actionsEnd)) + ").");
   }
 
   const std::int64_t importable = std::min(sourceSize, kCombinationLimit);

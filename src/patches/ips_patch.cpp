@@ -190,6 +190,7 @@ IpsPatch DecodeIpsPatch(std::span<const std::uint8_t> patch) {
   };
   IpsPatch result;
   for (;;) {
+    if (at == patch.size()) Bad("it ends without \"EOF\"; it is cut short");
     need(3, "a record's offset");
     if (std::equal(std::begin(kFooter), std::end(kFooter), patch.begin() + at)) {
       at += 3;

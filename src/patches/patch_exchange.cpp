@@ -137,6 +137,12 @@ ImportedPatch ImportPatch(std::span<const std::uint8_t> patch, PatchSource& sour
   }
   SayLeftOut(imported, beyond, first, last);
   if (read.TruncatedTo && *read.TruncatedTo < size) SayShorter(imported, *read.TruncatedTo);
+  // A size after "EOF" cuts the file; one past the source's end would cut nothing.
+  if (read.TruncatedTo && *read.TruncatedTo > size) {
+    imported.LeftOut.push_back("The patch gives the file a size of " +
+                               std::to_string(*read.TruncatedTo) + " bytes after \"EOF\", more than the source's " +
+                               std::to_string(size) + ": it is for a longer file, and that size was left out.");
+  }
   return imported;
 }
 

@@ -161,7 +161,9 @@ TEST_F(PatchCommandTest, WhatAPatchCannotSayOrTheWrongSourceIsToldAndNothingIsWr
   const auto wrong =
       Cli({"import", "other.bps", "--source", folder.File("other.rom"), "--out", "back.cmb"});
   EXPECT_EQ(wrong.exitStatus, 1);
-  EXPECT_EQ(wrong.err, "Exception caught. \nEPatchError: This patch is for another source file.\n");
+  EXPECT_EQ(wrong.err,
+            "Exception caught. \nEPatchError: This patch is for another source file: it was made "
+            "for one of 33554432 bytes, this one has 100.\n");
   EXPECT_FALSE(std::filesystem::exists(folder.File("back.cmb")));
 
   // Rows outside the source are refused.
@@ -209,6 +211,15 @@ TEST_F(PatchCommandTest, ThePatchsNameGivesItsFormatAndAFormatThatDisagreesIsRef
 
 TEST_F(PatchCommandTest, BytesPastTheSourceAreLeftOutAndSaidSo) {
   MakeSource(16, {});
+  // A size after "EOF" larger than the source: not a cut, and said.
+  testing::WriteBytes(folder.File("grow.ips"),
+                      {'P', 'A', 'T', 'C', 'H', 0, 0, 2, 0, 1, 0x42, 'E', 'O', 'F', 0, 0, 0x20});
+  const auto grown = Cli({"import", "grow.ips", "--source", source, "--out", "grow.cmb"});
+  EXPECT_EQ(grown.exitStatus, 0) << grown.err;
+  EXPECT_EQ(grown.err,
+            "The patch gives the file a size of 32 bytes after \"EOF\", more than the source's 16: "
+            "it is for a longer file, and that size was left out.\n");
+
   // An IPS patch writing 0x0E..0x11 over a 16-byte source: two bytes fit, two do not.
   Bytes patch = {'P', 'A', 'T', 'C', 'H', 0, 0, 0x0E, 0, 4, 1, 2, 3, 4, 'E', 'O', 'F'};
   testing::WriteBytes(folder.File("long.ips"), patch);

@@ -144,8 +144,13 @@ TEST(BpsPatchTest, TheWrongSourceAndBadPatchesSayWhatIsWrong) {
        original, "does not start with \"BPS1\""},
       {"truncated", Bytes(good.begin(), good.begin() + 10), original, "not a sound BPS patch"},
       {"damaged", damaged, original, "its own CRC32 differs"},
-      {"another source", good, otherSource, "This patch is for another source file."},
-      {"another size", good, Counting(65), "This patch is for another source file."},
+      {"another source", good, otherSource,
+       "This patch is for another source file: this one has the size it was made for, but other "
+       "bytes (CRC32 "},
+      {"another size", good, Counting(65),
+       "This patch is for another source file: it was made for one of 64 bytes, this one has 65."},
+      {"cut to 18 bytes", Bytes(good.begin(), good.begin() + 18), original,
+       "at 18 bytes it is too short to be one; it is cut short"},
       {"target CRC", withCrc(badTargetCrc), original, "fails its CRC32"},
       {"action past the end",
        Wrapped({0xC0, 0xC0, 0x80}, {0x0C, 0x82}, original, original),  // SourceRead 100

@@ -168,7 +168,9 @@ TEST(IpsPatchTest, BadPatchesSayWhatIsWrong) {
   const Case cases[] = {
       {Text("PATCX"), "does not start with \"PATCH\""},
       {Text("PAT"), "does not start with \"PATCH\""},
-      {Text("PATCH"), "ends inside a record's offset"},
+      {Text("PATCH"), "it ends without \"EOF\"; it is cut short"},
+      {Bytes{'P', 'A', 'T', 'C', 'H', 0, 0, 1, 0, 1, 5}, "it ends without \"EOF\""},
+      {Bytes{'P', 'A', 'T', 'C', 'H', 0, 0}, "ends inside a record's offset"},
       {Bytes{'P', 'A', 'T', 'C', 'H', 0, 0, 1, 0}, "ends inside a record's length"},
       {Bytes{'P', 'A', 'T', 'C', 'H', 0, 0, 1, 0, 5, 1, 2}, "ends inside a record's bytes"},
       {Bytes{'P', 'A', 'T', 'C', 'H', 0, 0, 1, 0, 0, 0}, "ends inside a repeat record"},
