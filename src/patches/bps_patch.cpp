@@ -1,6 +1,7 @@
 #include "patches/bps_patch.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "common/failure.h"
@@ -46,30 +47,45 @@ std::string Crc32Text(std::uint32_t crc) {
   throw Failure(kPatchErrorKind, "This is not a sound BPS patch: " + why + ".");
 }
 
-// Feeds the source's bytes from `first` to `end` to `take(bytes, length)`, a piece at a time.
+// Feeds the source's bytes from `first` to `end` to `take(bytes, length)`, a piece at a time,
+// through one buffer allocated once, however many pieces are asked for.
+class SourcePieces {
+ public:
+  explicit SourcePieces(PatchSource& source)
+      : source_(source), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kPiece)) {}
+
+  template <typename Take>
+  void ForEach(std::int64_t first, std::int64_t end, Take take) {
+    while (first < end) {
+      const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(end - first, kPiece));
+      const std::size_t got = source_.Read(first, buffer_.get(), wanted);
+      if (got == 0) throw Failure(kInOutErrorKind, "Read beyond end of file");
+      take(buffer_.get(), got);
+      first += static_cast<std::int64_t>(got);
+    }
+  }
+
+ private:
+  PatchSource& source_;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+};
+
 template <typename Take>
 void ForEachSourcePiece(PatchSource& source, std::int64_t first, std::int64_t end, Take take) {
-  std::vector<std::uint8_t> piece(kPiece);
-  while (first < end) {
-    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(end - first, kPiece));
-    const std::size_t got = source.Read(first, piece.data(), wanted);
-    if (got == 0) throw Failure(kInOutErrorKind, "Read beyond end of file");
-    take(piece.data(), got);
-    first += static_cast<std::int64_t>(got);
-  }
+  SourcePieces(source).ForEach(first, end, take);
 }
 
 // The bytes the actions wrote so far, where they did not read the source in place: stretches
 // of output offsets with their bytes. Anything else of the target is the source's own byte.
 class WrittenBytes {
  public:
-  void Append(std::int64_t offset, std::uint8_t value) {
+  void Append(std::int64_t offset, const std::uint8_t* values, std::size_t count) {
     if (stretches_.empty() || stretches_.back().End != offset) {
       stretches_.push_back({offset, offset, bytes_.size()});
     }
-    if (bytes_.size() == kMostHeld) Bad("it builds more new bytes than can be held");
-    bytes_.push_back(value);
-    ++stretches_.back().End;
+    if (count > kMostHeld - bytes_.size()) Bad("it builds more new bytes than can be held");
+    bytes_.insert(bytes_.end(), values, values + count);
+    stretches_.back().End += static_cast<std::int64_t>(count);
   }
 
   std::uint8_t At(std::int64_t offset, PatchSource& source) const {
@@ -212,26 +228,46 @@ BpsPatch DecodeBpsPatch(std::span<const std::uint8_t> patch, PatchSource& source
                       Crc32Text(crcAt(actionsEnd)) + ").");
   }
 
+  // Rows say bytes within the source below 80000000 and no others: a target longer than both is
+  // refused before any action runs, and what lies past the source's end is counted, never
+  // built (the patch's own CRC32 has vouched for the actions that build it).
+  if (result.TargetSize > std::max(sourceSize, kCombinationLimit)) {
+    throw Failure(kPatchErrorKind,
+                  "This patch builds a file of " + std::to_string(result.TargetSize) +
+                      " bytes, longer than the source (" + std::to_string(sourceSize) +
+                      " bytes) and than the 2 GiB combinations reach.");
+  }
   const std::int64_t importable = std::min(sourceSize, kCombinationLimit);
+  const std::int64_t built = std::min(result.TargetSize, sourceSize);
+  SourcePieces pieces(source);
+  std::vector<std::uint8_t> made;  // the new bytes of one step, before they are produced
   WrittenBytes written;
   Crc32 targetCrc;
   std::int64_t output = 0;
   std::int64_t sourceRelative = 0;
   std::int64_t targetRelative = 0;
-  const auto produce = [&](std::uint8_t value) {
-    targetCrc.Add(value);
-    const bool differs = output >= sourceSize || source.ByteAt(output) != value;
-    if (differs) {
-      if (output < importable) {
-        result.Bytes.push_back({output, value});
+  // The next `count` target bytes, all below `built`: their CRC, how they differ from the source
+  // there, and kept for copies from the target.
+  const auto produce = [&](const std::uint8_t* values, std::size_t count) {
+    targetCrc.Add(values, count);
+    // Byte by byte through the source's block in memory: steps are mostly a few bytes each.
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::int64_t address = output + static_cast<std::int64_t>(k);
+      if (source.ByteAt(address) == values[k]) continue;
+      if (address < importable) {
+        result.Bytes.push_back({address, values[k]});
       } else {
-        if (result.BytesBeyond == 0) result.FirstBeyond = output;
+        if (result.BytesBeyond == 0) result.FirstBeyond = address;
         ++result.BytesBeyond;
-        result.LastBeyond = output;
+        result.LastBeyond = address;
       }
     }
-    written.Append(output, value);
-    ++output;
+    written.Append(output, values, count);
+    output += static_cast<std::int64_t>(count);
+  };
+  // How much of an action of `length` bytes at `output` is built.
+  const auto builtPart = [&](std::int64_t length) {
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(built - output, 0, length));
   };
   const auto moveBy = [&](std::int64_t& offset, std::int64_t limit, const char* what) {
     const std::uint64_t data = number();
@@ -246,36 +282,72 @@ BpsPatch DecodeBpsPatch(std::span<const std::uint8_t> patch, PatchSource& source
     if (lengthBits >= static_cast<std::uint64_t>(result.TargetSize - output))
       Bad("an action runs past the target's end");
     const auto length = static_cast<std::int64_t>(lengthBits) + 1;
+    const std::size_t part = builtPart(length);
     switch (data & 3) {
       case kSourceRead:
         if (output + length > sourceSize) Bad("it reads past the source's end");
-        ForEachSourcePiece(source, output, output + length,
-                           [&](const std::uint8_t* piece, std::size_t count) {
-                             targetCrc.AddPiece(piece, count);
-                           });
+        // The source's own bytes: nothing differs, nothing is kept.
+        pieces.ForEach(output, output + length, [&](const std::uint8_t* piece, std::size_t count) {
+          targetCrc.AddPiece(piece, count);
+        });
         output += length;
         break;
       case kTargetRead:
         if (static_cast<std::uint64_t>(length) > actionsEnd - at)
           Bad("its new bytes run off its end");
-        for (std::int64_t k = 0; k < length; ++k) produce(patch[at++]);
+        if (part > 0) produce(patch.data() + at, part);
+        at += static_cast<std::size_t>(length);
+        output += length - static_cast<std::int64_t>(part);
         break;
-      case kSourceCopy:
+      case kSourceCopy: {
         moveBy(sourceRelative, sourceSize, "source");
         if (sourceRelative + length > sourceSize) Bad("a copy reads past the source's end");
-        for (std::int64_t k = 0; k < length; ++k) produce(source.ByteAt(sourceRelative++));
-        break;
-      case kTargetCopy:
-        moveBy(targetRelative, output, "target built so far");
-        for (std::int64_t k = 0; k < length; ++k) {
-          if (targetRelative >= output) Bad("a copy reads target bytes not yet built");
-          produce(written.At(targetRelative++, source));
+        for (std::size_t done = 0; done < part;) {
+          const std::size_t step = std::min(part - done, kPiece);
+          made.resize(step);
+          const std::int64_t from = sourceRelative + static_cast<std::int64_t>(done);
+          for (std::size_t k = 0; k < step; ++k)
+            made[k] = source.ByteAt(from + static_cast<std::int64_t>(k));
+          produce(made.data(), step);
+          done += step;
         }
+        sourceRelative += length;
+        output += length - static_cast<std::int64_t>(part);
         break;
+      }
+      case kTargetCopy: {
+        moveBy(targetRelative, output, "target built so far");
+        if (targetRelative >= output) Bad("a copy reads target bytes not yet built");
+        // A copy may read the bytes it writes (a repeated pattern); only bytes below `built`
+        // are ever read, since the copy starts below where it writes.
+        for (std::size_t done = 0; done < part;) {
+          const std::size_t step = std::min(part - done, kPiece);
+          made.resize(step);
+          const std::int64_t start = output;
+          for (std::size_t k = 0; k < step; ++k) {
+            const std::int64_t from = targetRelative + static_cast<std::int64_t>(done + k);
+            made[k] = from < start ? written.At(from, source)
+                                   : made[static_cast<std::size_t>(from - start)];
+          }
+          produce(made.data(), step);
+          done += step;
+        }
+        targetRelative += length;
+        output += length - static_cast<std::int64_t>(part);
+        break;
+      }
     }
   }
   if (output != result.TargetSize) Bad("its actions build a target of another size");
-  if (targetCrc.Value() != crcAt(actionsEnd + 4)) Bad("the target it builds fails its CRC32");
+  if (result.TargetSize > sourceSize) {
+    // Past the source's end every byte is one the source lacks.
+    const std::int64_t first = std::max(sourceSize, importable);
+    if (result.BytesBeyond == 0) result.FirstBeyond = first;
+    result.BytesBeyond += result.TargetSize - first;
+    result.LastBeyond = result.TargetSize - 1;
+  } else if (targetCrc.Value() != crcAt(actionsEnd + 4)) {
+    Bad("the target it builds fails its CRC32");
+  }
   return result;
 }
 

@@ -169,7 +169,7 @@ std::vector<std::uint8_t> EncodeIpsPatch(std::span<const PatchedByte> bytes, Pat
   return patch;
 }
 
-IpsPatch DecodeIpsPatch(std::span<const std::uint8_t> patch) {
+IpsPatch DecodeIpsPatch(std::span<const std::uint8_t> patch, std::int64_t keepBelow) {
   if (patch.size() < 5 || !std::equal(std::begin(kHeader), std::end(kHeader), patch.begin()))
     Bad("it does not start with \"PATCH\"");
   struct Written {
@@ -229,7 +229,13 @@ IpsPatch DecodeIpsPatch(std::span<const std::uint8_t> patch) {
         }
       }
       const std::int64_t gapEnd = next == taken.end() ? end : std::min(end, next->first);
-      for (std::int64_t address = position; address < gapEnd; ++address) {
+      if (const std::int64_t counted = gapEnd - std::max(position, keepBelow); counted > 0) {
+        const std::int64_t first = std::max(position, keepBelow);
+        if (result.BytesBeyond == 0 || first < result.FirstBeyond) result.FirstBeyond = first;
+        result.LastBeyond = std::max(result.LastBeyond, gapEnd - 1);
+        result.BytesBeyond += counted;
+      }
+      for (std::int64_t address = position; address < std::min(gapEnd, keepBelow); ++address) {
         const std::size_t index =
             write->Repeat ? write->Data
                           : write->Data + static_cast<std::size_t>(address - write->Offset);

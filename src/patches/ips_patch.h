@@ -26,9 +26,17 @@ struct IpsPatch {
   // In address order, one per address: where records overlap, the later one's byte.
   std::vector<PatchedByte> Bytes;
   std::optional<std::int64_t> TruncatedTo;
+  // The bytes set from `keepBelow` up (see DecodeIpsPatch): how many, from where to where; 0 and
+  // -1 when there are none.
+  std::int64_t BytesBeyond = 0;
+  std::int64_t FirstBeyond = -1;
+  std::int64_t LastBeyond = -1;
 };
 
-// Fails (kind kPatchErrorKind) for anything that is not one whole IPS patch.
-IpsPatch DecodeIpsPatch(std::span<const std::uint8_t> patch);
+// Fails (kind kPatchErrorKind) for anything that is not one whole IPS patch. Bytes set at
+// `keepBelow` and above are counted, never held: a small patch of repeat records can set 16 MiB
+// of a file it was not made for.
+IpsPatch DecodeIpsPatch(std::span<const std::uint8_t> patch,
+                        std::int64_t keepBelow = kIpsAddressLimit + 0xFFFF);
 
 }  // namespace glitchmill

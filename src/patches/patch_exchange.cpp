@@ -63,8 +63,14 @@ PatchFileChoice ChoosePatchFile(std::string_view typed, PatchFormat chosen) {
 
 RowsAsBytes BytesOfRows(const CombinationList& list, std::span<const std::size_t> rows,
                         PatchSource& source) {
-  RowsAsBytes result;
-  std::vector<std::pair<std::int64_t, std::uint8_t>> written;  // in row order
+  struct Written {
+    std::int64_t Address;
+    std::size_t Row;
+    std::uint8_t Old;
+    std::uint8_t New;
+  };
+  std::vector<Written> written;  // in row order
+  written.reserve(rows.size());
   for (const std::size_t row : rows) {
     const CombinationValues values = list.Values(row);
     if (values.Address < 0 || values.Address >= source.Size()) {
@@ -73,18 +79,22 @@ RowsAsBytes BytesOfRows(const CombinationList& list, std::span<const std::size_t
                                          std::to_string(source.Size()) +
                                          " bytes): a patch can only change the source's bytes.");
     }
-    if (source.ByteAt(values.Address) != values.Old) {
-      if (result.Mismatches == 0) result.FirstMismatchRow = row;
+    written.push_back({values.Address, row, values.Old, values.New});
+  }
+  // In address order the source is read once, front to back, however the rows are ordered; the
+  // later row at an address wins, as when the rows are applied in order.
+  std::stable_sort(written.begin(), written.end(),
+                   [](const Written& a, const Written& b) { return a.Address < b.Address; });
+  RowsAsBytes result;
+  for (std::size_t k = 0; k < written.size(); ++k) {
+    const Written& one = written[k];
+    if (source.ByteAt(one.Address) != one.Old) {
+      if (result.Mismatches == 0 || one.Row < result.FirstMismatchRow)
+        result.FirstMismatchRow = one.Row;
       ++result.Mismatches;
     }
-    written.emplace_back(values.Address, values.New);
-  }
-  // The later row at an address wins, as when the rows are applied in order.
-  std::stable_sort(written.begin(), written.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (std::size_t k = 0; k < written.size(); ++k) {
-    if (k + 1 < written.size() && written[k + 1].first == written[k].first) continue;
-    result.Bytes.push_back({written[k].first, written[k].second});
+    if (k + 1 < written.size() && written[k + 1].Address == one.Address) continue;
+    result.Bytes.push_back({one.Address, one.New});
   }
   return result;
 }
@@ -121,21 +131,13 @@ ImportedPatch ImportPatch(std::span<const std::uint8_t> patch, PatchSource& sour
   if (!start.starts_with("PATCH")) {
     throw Failure(kPatchErrorKind, "This is neither an IPS nor a BPS patch.");
   }
-  const IpsPatch read = DecodeIpsPatch(patch);
   const std::int64_t importable = std::min(size, kCombinationLimit);
-  std::int64_t beyond = 0;
-  std::int64_t first = -1;
-  std::int64_t last = -1;
+  const IpsPatch read = DecodeIpsPatch(patch, importable);
   for (const PatchedByte& byte : read.Bytes) {
-    if (byte.Address < importable) {
-      // A byte the patch sets to what the source holds changes nothing.
-      if (source.ByteAt(byte.Address) != byte.Value) take(byte);
-      continue;
-    }
-    if (beyond++ == 0) first = byte.Address;
-    last = byte.Address;
+    // A byte the patch sets to what the source holds changes nothing.
+    if (source.ByteAt(byte.Address) != byte.Value) take(byte);
   }
-  SayLeftOut(imported, beyond, first, last);
+  SayLeftOut(imported, read.BytesBeyond, read.FirstBeyond, read.LastBeyond);
   if (read.TruncatedTo && *read.TruncatedTo < size) SayShorter(imported, *read.TruncatedTo);
   // A size after "EOF" cuts the file; one past the source's end would cut nothing.
   if (read.TruncatedTo && *read.TruncatedTo > size) {

@@ -221,3 +221,84 @@ TEST(PatchFileTest, AnExportOntoAFullDiskKeepsTheOldPatchAsItWas) {
 
 }  // namespace
 }  // namespace glitchmill
+
+namespace glitchmill {
+namespace {
+
+// A BPS number.
+void PutNumber(Bytes& out, std::uint64_t value) {
+  for (;;) {
+    const auto low = static_cast<std::uint8_t>(value & 0x7F);
+    value >>= 7;
+    if (value == 0) {
+      out.push_back(0x80 | low);
+      return;
+    }
+    out.push_back(low);
+    --value;
+  }
+}
+
+Bytes Numbers(std::initializer_list<std::uint64_t> values) {
+  Bytes bytes;
+  for (const std::uint64_t value : values) PutNumber(bytes, value);
+  return bytes;
+}
+
+// Small patches that make a lot of work for a reader that builds what they describe: what rows
+// cannot say is refused before any action runs, or counted without being built.
+TEST(HostilePatchTest, WhatRowsCannotSayIsRefusedOrCountedNotBuilt) {
+  const Bytes source = Counting(4096);
+  BytesPatchSource file(source);
+
+  // 34 bytes whose one copy would build a target of 2^40 bytes.
+  constexpr std::uint64_t kHuge = std::uint64_t{1} << 40;
+  Bytes actions = Numbers({(0u << 2) | 1});  // TargetRead 1
+  actions.push_back(0x42);
+  PutNumber(actions, ((kHuge - 2) << 2) | 3);  // TargetCopy the rest from offset 0
+  PutNumber(actions, 0);
+  try {
+    DecodeBpsPatch(Wrapped(Numbers({4096, kHuge, 0}), actions, source, {}), file);
+    ADD_FAILURE() << "a 1 TiB target was read";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.Message(),
+              "This patch builds a file of 1099511627776 bytes, longer than the source (4096 "
+              "bytes) and than the 2 GiB combinations reach.");
+  }
+
+  // 65,535 copies of the whole source after it: 256 MiB, all of it past the source's end.
+  actions = Numbers({((4096 - 1) << 2) | 0});  // SourceRead 4096
+  for (int copy = 0; copy < 65535; ++copy) {
+    PutNumber(actions, ((4096 - 1) << 2) | 2);           // SourceCopy 4096
+    PutNumber(actions, copy == 0 ? 0 : (4096 << 1 | 1));  // from the start again
+  }
+  const std::uint64_t size = std::uint64_t{4096} * 65536;
+  const BpsPatch copies =
+      DecodeBpsPatch(Wrapped(Numbers({4096, size, 0}), actions, source, {}), file);
+  EXPECT_TRUE(copies.Bytes.empty());
+  EXPECT_EQ(copies.BytesBeyond, static_cast<std::int64_t>(size) - 4096);
+  EXPECT_EQ(copies.FirstBeyond, 4096);
+  EXPECT_EQ(copies.LastBeyond, static_cast<std::int64_t>(size) - 1);
+
+  // 257 repeat records of 65,535 bytes each over 16 MiB of a 4 KiB file: the bytes within it
+  // become rows, the rest is a count.
+  Bytes ips = {'P', 'A', 'T', 'C', 'H'};
+  for (std::uint32_t record = 0; record < 257; ++record) {
+    const std::uint32_t offset = record * 0xFFFF;
+    ips.insert(ips.end(), {static_cast<std::uint8_t>(offset >> 16),
+                           static_cast<std::uint8_t>(offset >> 8), static_cast<std::uint8_t>(offset),
+                           0, 0, 0xFF, 0xFF, 0xEE});
+  }
+  ips.insert(ips.end(), {'E', 'O', 'F'});
+  const ImportedPatch imported = ImportPatch(ips, file);
+  std::size_t differing = 0;
+  for (const std::uint8_t byte : source) differing += byte != 0xEE;
+  EXPECT_EQ(imported.Rows.size(), differing);
+  ASSERT_EQ(imported.LeftOut.size(), 1u);
+  EXPECT_EQ(imported.LeftOut[0].rfind(std::to_string(257 * 0xFFFF - 4096) + " changed bytes", 0),
+            0u)
+      << imported.LeftOut[0];
+}
+
+}  // namespace
+}  // namespace glitchmill
