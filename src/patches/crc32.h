@@ -20,6 +20,21 @@ constexpr std::array<std::uint32_t, 256> MakeTable() {
 }
 inline constexpr std::array<std::uint32_t, 256> kTable = MakeTable();
 
+// Slicing by eight: table k holds the CRC of a byte followed by k zero bytes, so that eight bytes
+// fold into the register with eight independent look-ups instead of eight dependent ones.
+constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeSlices() {
+  std::array<std::array<std::uint32_t, 256>, 8> slices{};
+  slices[0] = MakeTable();
+  for (std::size_t k = 1; k < 8; ++k) {
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      const std::uint32_t previous = slices[k - 1][n];
+      slices[k][n] = slices[0][previous & 0xFF] ^ (previous >> 8);
+    }
+  }
+  return slices;
+}
+inline constexpr std::array<std::array<std::uint32_t, 256>, 8> kSlices = MakeSlices();
+
 }  // namespace crc32_detail
 
 // CRC-32 as zip, PNG and BPS patches use it (reflected polynomial EDB88320), fed in pieces:
@@ -27,9 +42,19 @@ inline constexpr std::array<std::uint32_t, 256> kTable = MakeTable();
 class Crc32 {
  public:
   void Add(const std::uint8_t* bytes, std::size_t length) {
+    const auto& t = crc32_detail::kSlices;
     std::uint32_t crc = state_;
-    for (std::size_t k = 0; k < length; ++k)
-      crc = crc32_detail::kTable[(crc ^ bytes[k]) & 0xFF] ^ (crc >> 8);
+    std::size_t k = 0;
+    for (; k + 8 <= length; k += 8) {
+      // Little-endian by construction, whatever the machine's order.
+      const std::uint32_t low = crc ^ (std::uint32_t{bytes[k]} | std::uint32_t{bytes[k + 1]} << 8 |
+                                       std::uint32_t{bytes[k + 2]} << 16 |
+                                       std::uint32_t{bytes[k + 3]} << 24);
+      crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^
+            t[4][low >> 24] ^ t[3][bytes[k + 4]] ^ t[2][bytes[k + 5]] ^ t[1][bytes[k + 6]] ^
+            t[0][bytes[k + 7]];
+    }
+    for (; k < length; ++k) crc = t[0][(crc ^ bytes[k]) & 0xFF] ^ (crc >> 8);
     state_ = crc;
   }
   void Add(std::uint8_t byte) { Add(&byte, 1); }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <map>
 #include <string>
@@ -27,6 +28,17 @@
 
 namespace glitchmill::ui {
 namespace {
+
+// The combination lists' rows are 13 pixels apart whatever the font's own height.
+constexpr int kListRowHeight = 13;
+
+class FixedRowHeightDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), kListRowHeight};
+  }
+};
 
 const QColor kYellow(255, 255, 0);
 const QColor kRed(255, 0, 0);
@@ -99,6 +111,7 @@ Control* NewControl(const ControlSpec& row, QWidget* parent) {
     auto* list = new QListView(parent);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setUniformItemSizes(true);
+    list->setItemDelegate(new FixedRowHeightDelegate(list));
     return list;
   }
 }

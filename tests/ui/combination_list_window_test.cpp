@@ -84,6 +84,17 @@ TEST_F(CombinationListWindowTest, AddingPadsTheFieldsAndKeepsTheirCase) {
   EXPECT_EQ(form->Edit6->text(), "");
 }
 
+TEST_F(CombinationListWindowTest, RowsAre13PixelsApartInEveryColumn) {
+  AddTyped("01", "02", "00000003");
+  AddTyped("04", "05", "00000006");
+  for (QListView* list : {form->ListBox1, form->ListBox2, form->ListBox3}) {
+    const QAbstractItemModel* model = list->model();
+    const QRect first = list->visualRect(model->index(0, list->modelColumn()));
+    const QRect second = list->visualRect(model->index(1, list->modelColumn()));
+    EXPECT_EQ(second.top() - first.top(), 13) << list->objectName().toStdString();
+  }
+}
+
 TEST_F(CombinationListWindowTest, ClicksSelectTheSameRowsInAllThreeColumns) {
   for (const char* value : {"00", "01", "02", "03", "04"}) AddTyped(value, value, "00000000");
   ClickRow(form->ListBox3, 2);
