@@ -4,10 +4,11 @@
 #include "cli/console_outward_operations.h"
 #include "cli/corrupt_command.h"
 #include "cli/shared_files.h"
-#include "narrowing/narrowing_session.h"
+#include "common/row_names.h"
 #include "platform/file_operations.h"
 
 namespace glitchmill {
+
 int RunBatchCommand(const BatchRequest& request, std::ostream& out, std::ostream& messages) {
   SessionState state = StartSession(request.Session);
   std::optional<CommandFile> target;
@@ -38,7 +39,7 @@ int RunBatchCommand(const BatchRequest& request, std::ostream& out, std::ostream
   std::vector<std::size_t> failedRows;
   const BatchOutcome outcome = RunCombinationBatch(list, *rows, batch, state, console, &failedRows);
   if (!failedRows.empty()) {
-    messages << (failedRows.size() == 1 ? "Row " : "Rows ") << RowListText(failedRows)
+    messages << RowNames(failedRows, true)
              << (failedRows.size() == 1 ? " was" : " were") << " not written into \""
              << state.TargetPath << "\": " << (failedRows.size() == 1 ? "its" : "their")
              << " run failed.\n";

@@ -5,6 +5,7 @@
 
 #include "combos/combination_file.h"
 #include "common/failure.h"
+#include "common/row_names.h"
 
 namespace glitchmill {
 
@@ -24,7 +25,7 @@ std::optional<std::vector<std::size_t>> ChosenRows(const std::vector<std::size_t
                                                    std::size_t rowCount, std::ostream& messages) {
   for (const std::size_t row : given) {
     if (row >= rowCount) {
-      messages << "--rows: the file has " << rowCount << " rows, so there is no row " << row
+      messages << "--rows: the file has " << rowCount << " rows, so there is no " << RowName(row)
                << '\n';
       return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "narrowing/row_application.h"
 
 #include "common/address_space.h"
+#include "common/row_names.h"
 #include "hex/hex_text.h"
 #include "platform/byte_file.h"
 #include "platform/file_operations.h"
@@ -72,11 +73,11 @@ std::string RowOutsideFile(std::span<const SearchedRow> rows, std::int64_t size)
   for (const SearchedRow& row : rows) {
     const auto address = static_cast<std::int64_t>(row.Change.Address);
     if (address > kHighestAddress) {
-      return "Row " + std::to_string(row.ListIndex) + " changes address " +
+      return RowName(row.ListIndex, true) + " changes address " +
              FormatHex(address, 8) + ", beyond the addresses a corruption can reach.";
     }
     if (address >= size) {
-      return "Row " + std::to_string(row.ListIndex) + " changes address " +
+      return RowName(row.ListIndex, true) + " changes address " +
              FormatHex(address, 8) + ", past the end of the source (" + std::to_string(size) + " bytes).";
     }
   }

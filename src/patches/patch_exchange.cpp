@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "common/failure.h"
+#include "common/row_names.h"
 #include "hex/hex_text.h"
 #include "patches/bps_patch.h"
 #include "patches/ips_patch.h"
@@ -74,7 +75,7 @@ RowsAsBytes BytesOfRows(const CombinationList& list, std::span<const std::size_t
   for (const std::size_t row : rows) {
     const CombinationValues values = list.Values(row);
     if (values.Address < 0 || values.Address >= source.Size()) {
-      throw Failure(kPatchErrorKind, "Row " + std::to_string(row) + " writes address " +
+      throw Failure(kPatchErrorKind, RowName(row, true) + " writes address " +
                                          Hex(values.Address) + ", outside the source (" +
                                          std::to_string(source.Size()) +
                                          " bytes): a patch can only change the source's bytes.");
@@ -103,8 +104,8 @@ std::string MismatchWarning(const RowsAsBytes& rows) {
   if (rows.Mismatches == 0) return {};
   return "Warning: " +
          Plural(static_cast<std::int64_t>(rows.Mismatches), "row expects", "rows expect") +
-         " another byte than the source holds (the first: row " +
-         std::to_string(rows.FirstMismatchRow) + "). The patch was written all the same.";
+         " another byte than the source holds (the first: " +
+         RowName(rows.FirstMismatchRow) + "). The patch was written all the same.";
 }
 
 std::vector<std::uint8_t> EncodePatch(PatchFormat format, std::span<const PatchedByte> bytes,

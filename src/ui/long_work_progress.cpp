@@ -56,7 +56,9 @@ QString LongWorkProgress::ProgressText(const QString& what, const QString& unit,
   if (done > 0 && total > done) {
     const auto left = std::chrono::duration_cast<std::chrono::seconds>(
         elapsed * (static_cast<double>(total - done) / static_cast<double>(done)));
-    text += QString(", about %1 left").arg(Duration(left));
+    // Under a second is said so, never "about 0 s".
+    text += left.count() == 0 ? QString(", less than a second left")
+                              : QString(", about %1 left").arg(Duration(left));
   }
   return text;
 }

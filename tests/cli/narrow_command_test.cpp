@@ -103,7 +103,7 @@ TEST_F(NarrowCommandTest, ATestThatCannotTellTheRowsApartIsRefused) {
   const Case cases[] = {
       {"any:70 crash", {"--when", "hang"}, 1, "With all 100 rows the test program crashed"},
       {"always exit:2", {}, 1, "Without any row the test program also exited with code 2: "},
-      {"any:70 crash", {"--rows", "3,100"}, 2, "--rows: the file has 100 rows, so there is no row 100"},
+      {"any:70 crash", {"--rows", "3,100"}, 2, "--rows: the file has 100 rows, so there is no row 100 (counted from 0)"},
       {"any:70 crash", {"--when", "sometimes"}, 2, "sometimes"},
   };
   for (const Case& c : cases) {

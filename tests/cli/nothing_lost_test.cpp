@@ -132,7 +132,7 @@ TEST_F(NothingLostTest, FailuresSayTheyFailed) {
   };
   const Case cases[] = {
       // Row 0 cannot make the target from a folder; the batch is no success.
-      {{"apply", "r.cmb", "--source", "dir", "--target", "ta.bin"}, 1, "Rows 0,1 were not written"},
+      {{"apply", "r.cmb", "--source", "dir", "--target", "ta.bin"}, 1, "Rows 0,1 (counted from 0) were not written"},
       {{"revert", "r.cmb", "--source", "dir", "--target", "ta.bin"}, 1, "Cannot copy \"dir\" to \"ta.bin\""},
       // Without row 0 the target must already be there.
       {{"apply", "r.cmb", "--source", "s.bin", "--rows", "1", "--target", "new.bin"},
@@ -164,7 +164,7 @@ TEST_F(NothingLostTest, ARowThatCannotBeWrittenIsNamedWhileTheOthersAreWritten) 
   const auto result = Cli({"apply", "r.cmb", "--source", "s.bin", "--rows", "1", "--target",
                            "t.bin"});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_NE(result.err.find("Row 1 was not written into \"t.bin\""), std::string::npos)
+  EXPECT_NE(result.err.find("Row 1 (counted from 0) was not written into \"t.bin\""), std::string::npos)
       << result.err;
   EXPECT_EQ(result.out, "t.bin\n");
 }

@@ -153,7 +153,7 @@ TEST_F(PatchCommandTest, WhatAPatchCannotSayOrTheWrongSourceIsToldAndNothingIsWr
       Cli({"export", "other.cmb", "--source", source, "--format", "bps", "--out", "other.bps"});
   EXPECT_EQ(warned.exitStatus, 0);
   EXPECT_EQ(warned.err,
-            "Warning: 2 rows expect another byte than the source holds (the first: row 0). The "
+            "Warning: 2 rows expect another byte than the source holds (the first: row 0 (counted from 0)). The "
             "patch was written all the same.\n");
 
   // The patch made for this source, read against another.
@@ -171,7 +171,7 @@ TEST_F(PatchCommandTest, WhatAPatchCannotSayOrTheWrongSourceIsToldAndNothingIsWr
   const auto outside =
       Cli({"export", "outside.cmb", "--source", source, "--format", "bps", "--out", "o.bps"});
   EXPECT_EQ(outside.exitStatus, 1);
-  EXPECT_NE(outside.err.find("Row 0 writes address 7FFFFFF0, outside the source"),
+  EXPECT_NE(outside.err.find("Row 0 (counted from 0) writes address 7FFFFFF0, outside the source"),
             std::string::npos)
       << outside.err;
 }

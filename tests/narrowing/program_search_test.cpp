@@ -131,7 +131,7 @@ TEST_F(ProgramSearchTest, RowsOutsideTheSourceAreRefusedBeforeAnyRun) {
     FAIL() << "a row past the end was taken";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.Message(),
-              "Row 5 changes address 00001000, past the end of the source (4096 bytes).");
+              "Row 5 (counted from 0) changes address 00001000, past the end of the source (4096 bytes).");
   }
 }
 
