@@ -1,10 +1,13 @@
 #include "ui/long_work_progress.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLocale>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
+
+#include "ui/modal_boxes.h"
 
 namespace glitchmill::ui {
 namespace {
@@ -25,6 +28,47 @@ QString Duration(std::chrono::seconds left) {
   return QString("%1 h %2 min").arg(seconds / 3600).arg(seconds % 3600 / 60);
 }
 
+// Keeps the input of one window (and everything in it) away from it; all else passes, the
+// window system's close among it.
+class InputBlocker : public QObject {
+ public:
+  InputBlocker(QWidget* window, QObject* parent) : QObject(parent), window_(window) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!IsInput(event->type())) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget != nullptr && window_ != nullptr && widget->window() == window_;
+  }
+
+ private:
+  static bool IsInput(QEvent::Type type) {
+    switch (type) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::TabletPress:
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  QPointer<QWidget> window_;
+};
+
 }  // namespace
 
 LongWorkProgress::LongWorkProgress(QWidget* owner, QString what, QString unit)
@@ -38,6 +82,7 @@ LongWorkProgress::LongWorkProgress(QWidget* owner, QString what, QString unit)
 }
 
 LongWorkProgress::~LongWorkProgress() {
+  delete inputBlocker_;
   delete dialog_;
   active = previous_;
   // Closed once the handler that did the work has returned, when nothing holds it open.
@@ -65,6 +110,8 @@ QString LongWorkProgress::ProgressText(const QString& what, const QString& unit,
 
 bool LongWorkProgress::Advance(std::int64_t done, std::int64_t total) {
   if (cancelled_) return false;
+  done_ = done;
+  total_ = total;
   const auto now = std::chrono::steady_clock::now();
   if (now - started_ < kShownAfter || now - lastEvents_ < kEventsEvery) return true;
   lastEvents_ = now;
@@ -86,7 +133,11 @@ void LongWorkProgress::ShowDialog() {
   dialog_ = new QProgressDialog(owner_);
   dialog_->setObjectName("LongWorkProgress");
   dialog_->setWindowTitle(what_);
-  dialog_->setWindowModality(Qt::WindowModal);
+  // Not modal: see the class comment. The window's input is held back while the dialog lives.
+  if (owner_ != nullptr) {
+    inputBlocker_ = new InputBlocker(owner_->window(), nullptr);
+    QCoreApplication::instance()->installEventFilter(inputBlocker_);
+  }
   dialog_->setRange(0, kSteps);
   dialog_->setMinimumDuration(0);
   dialog_->setAutoReset(false);
@@ -99,6 +150,19 @@ void LongWorkProgress::ShowDialog() {
 void LongWorkProgress::CancelAndCloseOwner() {
   cancelled_ = true;
   closeOwner_ = true;
+}
+
+QString LongWorkProgress::CancelledText(const QString& what, const QString& unit,
+                                        std::int64_t done, std::int64_t total,
+                                        const QString& outcome) {
+  return QString("%1 cancelled after %2 of %3 %4: %5")
+      .arg(what, Number(done), Number(total), unit, outcome);
+}
+
+void LongWorkProgress::ShowCancelled(const QString& outcome) {
+  if (closeOwner_) return;
+  HideDialog();
+  Boxes().ShowInformation(CancelledText(what_, unit_, done_, total_, outcome));
 }
 
 void LongWorkProgress::HideDialog() {

@@ -130,7 +130,10 @@ void TForm1::RunBatch(bool apply) {
   batch.Settings = ReadCorruptionSettings();
   LongWorkProgress progress(this, apply ? "Applying" : "Reverting", "rows");
   WindowOutwardOperations outward(*this, &progress);
-  RunCombinationBatch(Unit1().Combos, Combos->SelectedRows(), batch, Unit1().Session, outward);
+  if (RunCombinationBatch(Unit1().Combos, Combos->SelectedRows(), batch, Unit1().Session,
+                          outward) == BatchOutcome::Cancelled) {
+    progress.ShowCancelled("the rows before stay written.");
+  }
 }
 
 void TForm1::Button8Click() { RunBatch(true); }
@@ -200,8 +203,9 @@ void TForm1::Button18Click() {
     for (std::size_t row = 0; row < rows; ++row) {
       if (static_cast<std::int64_t>(row) % kRowsBetweenLooks == 0 &&
           !progress.Advance(static_cast<std::int64_t>(row), static_cast<std::int64_t>(rows))) {
-        // Stopped: no file that looks whole is left.
+        // Stopped: the file it would have replaced is kept as it was.
         writer.Abandon();
+        progress.ShowCancelled("nothing was saved.");
         return;
       }
       const CombinationValues values = list.Values(row);
@@ -247,7 +251,10 @@ void TForm1::Button19Click() {
   } catch (...) {
     if (progress) progress->HideDialog();
     ShowFailureThenClose([&] { reader.Close(); });
+    return;
   }
+  if (progress && progress->CancelRequested())
+    progress->ShowCancelled("the rows read so far stay in the list.");
 }
 
 void TForm1::Timer1Timer() { AlignColumnsAndShowWindow(); }

@@ -1,4 +1,5 @@
 #include <QEventLoop>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -247,6 +248,37 @@ TEST_F(CombinationListWindowTest, ApplyAllReproducesARecordedRunAndLeavesTheSett
   EXPECT_EQ(form->SpinEdit1->value(), 300);
   EXPECT_EQ(form->Edit2->text(), "0000ABCD");
   EXPECT_EQ(form->Edit12->text(), "FF");
+}
+
+TEST_F(CombinationListWindowTest, ACancelledApplyAllSaysSoOnceWithHowFarItGot) {
+  glitchmill::testing::TemporaryFolder folder;
+  const std::string source = folder.File("song.mp3");
+  glitchmill::testing::WriteBytes(source, CountingBytes(256));
+  Unit1().Session.SourcePath = source;
+  Unit1().Session.TargetPath = folder.File("target.mp3");
+  // Far more rows than a second's work: one run each.
+  form->Combos->BeginUpdate();
+  for (std::uint32_t row = 0; row < 200000; ++row)
+    form->Combos->Append({static_cast<std::uint8_t>(row), 0xEE, row % 256});
+  form->Combos->EndUpdate();
+  form->show();
+  QTimer watch;
+  int ticksShown = 0;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* dialog = form->findChild<QProgressDialog*>("LongWorkProgress");
+    if (dialog == nullptr || !dialog->isVisible() || ++ticksShown < 5) return;
+    watch.stop();
+    QTest::keyClick(dialog, Qt::Key_Escape);  // as its Cancel button does
+  });
+  watch.start(20);
+  boxes.shown.clear();
+  QTest::mouseClick(Button("Button16"), Qt::LeftButton);  // Apply All
+  const QStringList shown = boxes.shown.filter("info:");
+  ASSERT_EQ(shown.size(), 1) << boxes.shown.join(" / ").toStdString() << " selected "
+                             << form->Combos->SelectedRows().size();
+  EXPECT_TRUE(shown[0].startsWith("info: Applying cancelled after ")) << shown[0].toStdString();
+  EXPECT_TRUE(shown[0].endsWith(" of 200,000 rows: the rows before stay written."))
+      << shown[0].toStdString();
 }
 
 TEST_F(CombinationListWindowTest, ATargetAnotherRunIsWritingIsLeftAloneAndSaysWhy) {

@@ -28,5 +28,11 @@ TEST(LongWorkProgressTextTest, SaysHowFarAndAboutHowLongIsLeftButNeverZeroSecond
   }
 }
 
+TEST(LongWorkProgressTextTest, ACancelSaysWhatStoppedHowFarItGotAndWhatBecameOfIt) {
+  EXPECT_EQ(LongWorkProgress::CancelledText("Saving", "rows", 4096, 1000000, "nothing was saved.")
+                .toStdString(),
+            "Saving cancelled after 4,096 of 1,000,000 rows: nothing was saved.");
+}
+
 }  // namespace
 }  // namespace glitchmill::ui

@@ -1,4 +1,5 @@
 #include <QProgressDialog>
+#include <QWindow>
 #include <QTimer>
 
 #include "support/temporary_folder.h"
@@ -15,14 +16,17 @@ using glitchmill::testing::ReadBytes;
 using glitchmill::testing::TemporaryFolder;
 using testing::WindowTest;
 
-// Notes whether a widget was ever hidden.
+// Notes whether a widget was ever hidden, or blocked by a modal window (which makes Qt drop
+// the window system's close: the title bar's and Alt+F4).
 struct HideWatcher : QObject {
   explicit HideWatcher(QWidget* widget) { widget->installEventFilter(this); }
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Hide) hidden = true;
+    if (event->type() == QEvent::WindowBlocked) blocked = true;
     return false;
   }
   bool hidden = false;
+  bool blocked = false;
 };
 
 class WindowRunTest : public WindowTest {
@@ -88,7 +92,7 @@ TEST_F(WindowRunTest, AFailedRunShowsItsMessageAfterTheWindowComesBack) {
 // While a long run's progress shows: what the test saw, and what it did then.
 struct WhileTheProgressShows {
   QString label;
-  bool windowModal = false;
+  bool inputKeptAway = false;
   bool repainted = false;
   bool formHiddenThroughout = true;
 };
@@ -109,6 +113,7 @@ TEST_F(WindowRunTest, ALongRunShowsItsProgressRepaintsAndEndsOnCancelOrClose) {
     form->CheckBox2->setChecked(false);  // not a billion rows
 
     WhileTheProgressShows seen;
+    HideWatcher watcher(form.get());
     int paints = 0;
     int ticksShown = 0;
     struct PaintCounter : QObject {
@@ -126,8 +131,10 @@ TEST_F(WindowRunTest, ALongRunShowsItsProgressRepaintsAndEndsOnCancelOrClose) {
       if (dialog == nullptr || !dialog->isVisible()) return;
       seen.formHiddenThroughout = seen.formHiddenThroughout && form->isHidden();
       if (++ticksShown == 1) {
-        seen.windowModal = dialog->windowModality() == Qt::WindowModal &&
-                           QApplication::activeModalWidget() == dialog;
+        // A click on the window behind changes nothing while the work goes on.
+        const bool before = form->CheckBox5->isChecked();
+        QTest::mouseClick(form->CheckBox5, Qt::LeftButton);
+        seen.inputKeptAway = form->CheckBox5->isChecked() == before;
         paints = 0;
         form->ListBox1->viewport()->update();
         form->ListBox1->update();
@@ -138,7 +145,8 @@ TEST_F(WindowRunTest, ALongRunShowsItsProgressRepaintsAndEndsOnCancelOrClose) {
       seen.repainted = paints > 0;
       watch.stop();
       if (c.closeTheWindow) {
-        form->close();
+        // Through the window system, as the title bar's close and Alt+F4 come.
+        form->windowHandle()->close();
       } else {
         QTest::keyClick(dialog, Qt::Key_Escape);  // as its Cancel button does
       }
@@ -151,7 +159,8 @@ TEST_F(WindowRunTest, ALongRunShowsItsProgressRepaintsAndEndsOnCancelOrClose) {
     EXPECT_TRUE(seen.label.startsWith("Corrupting: ")) << seen.label.toStdString();
     EXPECT_TRUE(seen.label.contains(" of 999,999,999 iterations, about "))
         << seen.label.toStdString();
-    EXPECT_TRUE(seen.windowModal);
+    EXPECT_TRUE(seen.inputKeptAway);
+    EXPECT_FALSE(watcher.blocked) << "a close from the title bar would be refused";
     EXPECT_EQ(seen.repainted, !c.hideWindow);
     EXPECT_EQ(seen.formHiddenThroughout, c.hideWindow);
     EXPECT_EQ(boxes.shown, QStringList{"info: Exception caught. \nEAbort: Operation aborted"});
