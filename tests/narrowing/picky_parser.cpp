@@ -6,6 +6,7 @@
 //           flaky:A:COUNTER    A differs, on every other such run only (COUNTER counts them)
 //           always             (FILE is not read)
 //   ACTION: crash | hang | spawn-hang | exit:N | print:TEXT | touch:PATH (makes the file PATH)
+//           | verdict:PATH (makes the file PATH whole, saying "choked" or "fine", either way)
 // Otherwise it prints "fine" and exits with 0. Addresses are decimal.
 
 #include <chrono>
@@ -103,11 +104,19 @@ int main(int argc, char** argv) {
     if (!file) return 101;
     bytes.assign(std::istreambuf_iterator<char>(file), {});
   }
-  if (when != "always" && !Chokes(bytes, when)) {
+  const std::string action = argv[3];
+  const bool chokes = when == "always" || Chokes(bytes, when);
+  if (action.starts_with("verdict:")) {
+    // Written aside and renamed, so that whoever waits for it never reads half of it.
+    const std::string path = action.substr(8);
+    std::ofstream(path + ".part") << (chokes ? "choked" : "fine");
+    std::rename((path + ".part").c_str(), path.c_str());
+    return 0;
+  }
+  if (!chokes) {
     std::puts("fine");
     return 0;
   }
-  const std::string action = argv[3];
   if (action == "crash") {
 #ifdef _WIN32
     TerminateProcess(GetCurrentProcess(), 0xC0000005);  // as an access violation ends it

@@ -122,12 +122,18 @@ TEST_F(NarrowingWindowTest, TheMenuSearchesTheSelectedRowsAndSelectsWhatMatters)
 }
 
 TEST_F(NarrowingWindowTest, TheUserJudgesEachRunOpenedWithShiftF10) {
-  const std::string marker = folder.File("choked");
-  form->Edit11->setText(QString::fromStdString(" any:70,500 touch:" + marker));
-  // "Yes" whenever the program choked on the copy it was given.
+  const std::string verdict = folder.File("verdict");
+  form->Edit11->setText(QString::fromStdString(" any:70,500 verdict:" + verdict));
+  // "Yes" whenever the program choked on the copy it was given: as a person would, the judge
+  // waits until the program has shown what it does, however busy the machine.
   boxes.judge = [&] {
-    const bool choked = std::filesystem::exists(std::filesystem::u8path(marker));
-    std::filesystem::remove(std::filesystem::u8path(marker));
+    const auto path = std::filesystem::u8path(verdict);
+    if (!glitchmill::testing::WaitFor([&] { return std::filesystem::exists(path); })) {
+      ADD_FAILURE() << "the test program never said what it did";
+      return TrialOutcome::Answer::No;
+    }
+    const bool choked = glitchmill::testing::ReadText(verdict) == "choked";
+    std::filesystem::remove(path);
     return choked ? TrialOutcome::Answer::Yes : TrialOutcome::Answer::No;
   };
   WhenMenuShows();
