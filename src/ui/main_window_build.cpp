@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QPalette>
 #include <QShortcut>
-#include <QStyledItemDelegate>
 #include <algorithm>
 #include <map>
 #include <string>
@@ -28,17 +27,6 @@
 
 namespace glitchmill::ui {
 namespace {
-
-// The combination lists' rows are 13 pixels apart whatever the font's own height.
-constexpr int kListRowHeight = 13;
-
-class FixedRowHeightDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return {QStyledItemDelegate::sizeHint(option, index).width(), kListRowHeight};
-  }
-};
 
 const QColor kYellow(255, 255, 0);
 const QColor kRed(255, 0, 0);
@@ -107,11 +95,9 @@ Control* NewControl(const ControlSpec& row, QWidget* parent) {
     field->setValue(QString(row.caption).toInt());
     return field;
   } else {
-    static_assert(std::is_same_v<Control, QListView>);
-    auto* list = new QListView(parent);
+    static_assert(std::is_same_v<Control, UniformRowView>);
+    auto* list = new UniformRowView(parent);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list->setUniformItemSizes(true);
-    list->setItemDelegate(new FixedRowHeightDelegate(list));
     return list;
   }
 }
@@ -187,13 +173,12 @@ void TForm1::BuildControls() {
 
   Combos = new CombinationTableModel(Unit1().Combos, this);
   int column = 0;
-  for (QListView* list : {ListBox1, ListBox2, ListBox3}) {
+  for (UniformRowView* list : {ListBox1, ListBox2, ListBox3}) {
     list->setModel(Combos);
     list->setModelColumn(column++);
     list->setSelectionModel(Combos->Selection());
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     // A right click on a selected row keeps the selection; the menu adds nothing to the layout.
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this,

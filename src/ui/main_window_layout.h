@@ -11,7 +11,7 @@ namespace glitchmill::ui {
 using ControlField =
     std::variant<SurfaceGroupBox * TForm1::*, DoubleClickLabel * TForm1::*, TextField * TForm1::*,
                  HexField * TForm1::*, QPushButton * TForm1::*, QCheckBox * TForm1::*,
-                 QRadioButton * TForm1::*, NumericField * TForm1::*, QListView * TForm1::*>;
+                 QRadioButton * TForm1::*, NumericField * TForm1::*, UniformRowView * TForm1::*>;
 
 // One control of the main window: the one place that says what is where.
 struct ControlSpec {

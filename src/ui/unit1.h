@@ -2,7 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QListView>
+#include "ui/uniform_row_view.h"
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -85,7 +85,7 @@ class TForm1 : public QWidget {
   void ListBox2DblClick();
   void ListBox3DblClick();
   // The combination list's context menu, and what it offers.
-  void ShowCombinationMenu(QListView* list, QPoint position);
+  void ShowCombinationMenu(UniformRowView* list, QPoint position);
   void FindCombinationsThatMatter();
   void ExportPatch();
   void ImportPatch();
@@ -176,9 +176,9 @@ class TForm1 : public QWidget {
   SurfaceGroupBox* GroupBox5;  // "Address Testing (Hex Old-New-Address Patcher)"
   QCheckBox* CheckBox2;
   QCheckBox* CheckBox3;
-  QListView* ListBox1;
-  QListView* ListBox2;
-  QListView* ListBox3;
+  UniformRowView* ListBox1;
+  UniformRowView* ListBox2;
+  UniformRowView* ListBox3;
   HexField* Edit6;
   HexField* Edit7;
   HexField* Edit8;

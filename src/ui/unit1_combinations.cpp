@@ -99,8 +99,10 @@ void TForm1::Edit8Change() {
 
 void TForm1::AlignColumnsAndShowWindow() {
   // In per-row scrolling the scroll bar's value is the top row.
-  const auto top = [](QListView* list) { return list->verticalScrollBar()->value(); };
-  const auto setTop = [](QListView* list, int row) { list->verticalScrollBar()->setValue(row); };
+  const auto top = [](UniformRowView* list) { return list->verticalScrollBar()->value(); };
+  const auto setTop = [](UniformRowView* list, int row) {
+    list->verticalScrollBar()->setValue(row);
+  };
   if (top(ListBox1) != top(ListBox2) && top(ListBox3) != top(ListBox1)) {
     setTop(ListBox2, top(ListBox1));
     setTop(ListBox3, top(ListBox1));

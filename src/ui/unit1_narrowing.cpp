@@ -54,7 +54,7 @@ QString ResultText(const NarrowingReport& report, std::size_t rowCount) {
 
 }  // namespace
 
-void TForm1::ShowCombinationMenu(QListView* list, QPoint position) {
+void TForm1::ShowCombinationMenu(UniformRowView* list, QPoint position) {
   QMenu menu(this);
   menu.setObjectName("CombinationMenu");
   menu.addAction("Find the combinations that matter...", this,
@@ -140,7 +140,7 @@ void TForm1::FindCombinationsThatMatter() {
   Combos->SelectOnly(report.FoundListIndices);
   if (!report.FoundListIndices.empty()) {
     const int first = static_cast<int>(report.FoundListIndices.front());
-    for (QListView* list : {ListBox1, ListBox2, ListBox3})
+    for (UniformRowView* list : {ListBox1, ListBox2, ListBox3})
       list->scrollTo(Combos->index(first, list->modelColumn()));
   }
   Boxes().ShowInformation(ResultText(report, searchedRows));

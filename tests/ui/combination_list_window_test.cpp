@@ -28,7 +28,7 @@ class CombinationListWindowTest : public testing::WindowTest {
     for (int row = 0; row < model->rowCount(); ++row) {
       QString text;
       bool selectedEverywhere = true;
-      for (QListView* list : {form->ListBox1, form->ListBox2, form->ListBox3}) {
+      for (UniformRowView* list : {form->ListBox1, form->ListBox2, form->ListBox3}) {
         const QModelIndex cell = model->index(row, list->modelColumn());
         text += (text.isEmpty() ? "" : " ") + cell.data().toString();
         selectedEverywhere &= list->selectionModel()->isSelected(cell);
@@ -38,7 +38,7 @@ class CombinationListWindowTest : public testing::WindowTest {
     return rows;
   }
 
-  void ClickRow(QListView* list, int row, Qt::KeyboardModifiers modifiers = {}) {
+  void ClickRow(UniformRowView* list, int row, Qt::KeyboardModifiers modifiers = {}) {
     const QRect cell = list->visualRect(list->model()->index(row, list->modelColumn()));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, cell.center());
   }
@@ -88,7 +88,7 @@ TEST_F(CombinationListWindowTest, AddingPadsTheFieldsAndKeepsTheirCase) {
 TEST_F(CombinationListWindowTest, RowsAre13PixelsApartInEveryColumn) {
   AddTyped("01", "02", "00000003");
   AddTyped("04", "05", "00000006");
-  for (QListView* list : {form->ListBox1, form->ListBox2, form->ListBox3}) {
+  for (UniformRowView* list : {form->ListBox1, form->ListBox2, form->ListBox3}) {
     const QAbstractItemModel* model = list->model();
     const QRect first = list->visualRect(model->index(0, list->modelColumn()));
     const QRect second = list->visualRect(model->index(1, list->modelColumn()));
@@ -149,7 +149,7 @@ TEST_F(CombinationListWindowTest, DoubleClickingAColumnEditsTheOneSelectedCell) 
   AddTyped("01", "02", "00000003");
   AddTyped("04", "05", "00000006");
   struct Case {
-    QListView* list;
+    UniformRowView* list;
     const char* answer;
     const char* row;  // row 1 afterwards
   };

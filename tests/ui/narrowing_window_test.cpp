@@ -75,7 +75,7 @@ class NarrowingWindowTest : public testing::WindowTest {
     QTest::mouseClick(dialog.findChild<QPushButton*>("StartButton"), Qt::LeftButton);
   }
 
-  QPoint RowCentre(QListView* list, int row) {
+  QPoint RowCentre(UniformRowView* list, int row) {
     return list->visualRect(form->Combos->index(row, list->modelColumn())).center();
   }
 
@@ -89,7 +89,7 @@ TEST_F(NarrowingWindowTest, TheMenuSearchesTheSelectedRowsAndSelectsWhatMatters)
   const std::vector<std::size_t> chosen{3, 7, 8};
   form->Combos->SelectOnly(chosen);
   // A right click on a selected row keeps the selection of several rows.
-  QListView* list = form->ListBox3;
+  UniformRowView* list = form->ListBox3;
   QTest::mousePress(list->viewport(), Qt::RightButton, {}, RowCentre(list, 7));
   QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, RowCentre(list, 7));
   ASSERT_EQ(form->Combos->SelectedRows(), chosen);
