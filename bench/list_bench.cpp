@@ -5,7 +5,10 @@
 // All is repeated ROUNDS times (default 5), Select All and the click 20 times as many (they take
 // milliseconds), and their medians shown.
 //
-//   QT_QPA_PLATFORM=offscreen glitchmill-list-bench FOLDER [ROUNDS]
+// With ROWS (default 1,000,000), the run records that many rows and every list step is timed
+// at that size; the window's Apply All of every row (a run per row) is left out past a million.
+//
+//   QT_QPA_PLATFORM=offscreen glitchmill-list-bench FOLDER [ROUNDS] [ROWS]
 
 #include <QApplication>
 #include <QPushButton>
@@ -77,6 +80,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   const std::string folder = argv[1];
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  const int wanted = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1000000;
   const std::string source = folder + "/source.bin";
   {
     std::vector<char> bytes(std::size_t{16} << 20);
@@ -91,7 +95,7 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   Unit1().Session.SourcePath = source;
   Unit1().Session.TargetPath = folder + "/target.bin";
-  form.SpinEdit1->setValue(1000000);
+  form.SpinEdit1->setValue(wanted);
 
   form.CheckBox2->setChecked(false);
   const double runWithoutRows = Seconds([&] { form.Button2->click(); });
@@ -118,14 +122,14 @@ int main(int argc, char** argv) {
   // Every row of the list into the target of the window's session: one run per row.
   Unit1().Session.TargetPath = folder + "/apply-all.bin";
   std::vector<double> applyAllSamples;
-  for (int round = 0; round < rounds; ++round) {
+  for (int round = 0; round < (rows <= 1000000 ? rounds : 0); ++round) {
     applyAllSamples.push_back(Seconds([&] {
       applyAllButton->click();
       QApplication::processEvents();
     }));
   }
   const double scroll = Seconds([&] {
-    form.ListBox2->verticalScrollBar()->setValue(500000);
+    form.ListBox2->verticalScrollBar()->setValue(static_cast<int>(rows / 2));
     form.ApplicationEvents1Idle();
     QApplication::processEvents();
   });
@@ -160,17 +164,19 @@ int main(int argc, char** argv) {
   }
 
   std::printf("rows in the list:                       %zu\n", rows);
-  std::printf("run of 1M, rows shown, beyond the run:  %.3f s (target < 2 s)\n",
+  std::printf("run of %zu, rows shown, beyond the run:  %.3f s (target < 2 s)\n", rows,
               runWithRows - runWithoutRows);
-  std::printf("Select All of 1M rows:                  %.4f s (median of %zu)\n",
+  std::printf("Select All of the rows:                 %.4f s (median of %zu)\n",
               Median(selectAllSamples), selectAllSamples.size());
   std::printf("a click on a row:                       %.4f s (median of %zu)\n",
               Median(clickSamples), clickSamples.size());
-  std::printf("scroll to row 500000, columns aligned:  %.3f s\n", scroll);
-  std::printf("save 1M rows:                           %.3f s (target < 1 s)\n", save);
-  std::printf("load 1M rows:                           %.3f s (target < 1 s)\n", load);
-  std::printf("Apply All of 1M rows in the window:     %.3f s (median of %d)\n",
-              Median(applyAllSamples), rounds);
+  std::printf("scroll to the middle, columns aligned:  %.3f s\n", scroll);
+  std::printf("save the rows:                          %.3f s (target < 1 s)\n", save);
+  std::printf("load the rows:                          %.3f s (target < 1 s)\n", load);
+  if (!applyAllSamples.empty()) {
+    std::printf("Apply All of every row in the window:   %.3f s (median of %d)\n",
+                Median(applyAllSamples), rounds);
+  }
   std::printf("Apply All of 100,000 combinations:      %.3f s (target < 10 s), %s\n", applyAll,
               batchBytes == expected ? "same bytes as one by one" : "BYTES DIFFER");
   InstallBoxes(nullptr);
