@@ -38,25 +38,12 @@ double PeakMiB() {
 
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-void PutNumber(Bytes& out, std::uint64_t value) {
-  for (;;) {
-    const auto low = static_cast<std::uint8_t>(value & 0x7F);
-    value >>= 7;
-    if (value == 0) {
-      out.push_back(0x80 | low);
-      return;
-    }
-    out.push_back(low);
-    --value;
-  }
-}
-
 Bytes WrappedBps(std::uint64_t sourceSize, std::uint64_t targetSize, const Bytes& actions,
                  const Bytes& source) {
   Bytes patch = {'B', 'P', 'S', '1'};
-  PutNumber(patch, sourceSize);
-  PutNumber(patch, targetSize);
-  PutNumber(patch, 0);
+  AppendBpsNumber(patch, sourceSize);
+  AppendBpsNumber(patch, targetSize);
+  AppendBpsNumber(patch, 0);
   patch.insert(patch.end(), actions.begin(), actions.end());
   const auto putCrc = [&](const Bytes& bytes) {
     Crc32 crc;
@@ -129,19 +116,19 @@ int main(int argc, char** argv) {
         Measure(rounds, [&] { readOrRefuse(ips); }), 1, 64);
 
   Bytes actions;
-  PutNumber(actions, 1);  // TargetRead 1
+  AppendBpsNumber(actions, 1);  // TargetRead 1
   actions.push_back(0x42);
-  PutNumber(actions, (((std::uint64_t{1} << 40) - 2) << 2) | 3);
-  PutNumber(actions, 0);
+  AppendBpsNumber(actions, (((std::uint64_t{1} << 40) - 2) << 2) | 3);
+  AppendBpsNumber(actions, 0);
   const Bytes bomb = WrappedBps(4096, std::uint64_t{1} << 40, actions, small);
   Print("BPS: one TargetCopy building 2^40 bytes", bomb.size(),
         Measure(rounds, [&] { readOrRefuse(bomb); }), 1, 64);
 
   actions.clear();
-  PutNumber(actions, (4095u << 2) | 0);
+  AppendBpsNumber(actions, (4095u << 2) | 0);
   for (int copy = 0; copy < 65535; ++copy) {
-    PutNumber(actions, (4095u << 2) | 2);
-    PutNumber(actions, copy == 0 ? 0 : (4096u << 1 | 1));
+    AppendBpsNumber(actions, (4095u << 2) | 2);
+    AppendBpsNumber(actions, copy == 0 ? 0 : (4096u << 1 | 1));
   }
   const Bytes copies = WrappedBps(4096, std::uint64_t{4096} * 65536, actions, small);
   Print("BPS: 65,535 SourceCopy actions building 256 MiB", copies.size(),

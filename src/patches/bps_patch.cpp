@@ -19,19 +19,6 @@ constexpr std::size_t kMostHeld = std::size_t{1} << 30;
 
 enum Action : std::uint64_t { kSourceRead = 0, kTargetRead = 1, kSourceCopy = 2, kTargetCopy = 3 };
 
-void PutNumber(std::vector<std::uint8_t>& out, std::uint64_t value) {
-  for (;;) {
-    const auto low = static_cast<std::uint8_t>(value & 0x7F);
-    value >>= 7;
-    if (value == 0) {
-      out.push_back(0x80 | low);
-      return;
-    }
-    out.push_back(low);
-    --value;
-  }
-}
-
 void PutCrc(std::vector<std::uint8_t>& out, std::uint32_t crc) {
   for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(crc >> (8 * k)));
 }
@@ -112,14 +99,27 @@ class WrittenBytes {
 
 }  // namespace
 
+void AppendBpsNumber(std::vector<std::uint8_t>& out, std::uint64_t value) {
+  for (;;) {
+    const auto low = static_cast<std::uint8_t>(value & 0x7F);
+    value >>= 7;
+    if (value == 0) {
+      out.push_back(0x80 | low);
+      return;
+    }
+    out.push_back(low);
+    --value;
+  }
+}
+
 std::vector<std::uint8_t> EncodeBpsPatch(std::span<const PatchedByte> bytes, PatchSource& source) {
   const std::int64_t size = source.Size();
   std::vector<std::uint8_t> patch(std::begin(kMagic), std::end(kMagic));
-  PutNumber(patch, static_cast<std::uint64_t>(size));
-  PutNumber(patch, static_cast<std::uint64_t>(size));
-  PutNumber(patch, 0);
+  AppendBpsNumber(patch, static_cast<std::uint64_t>(size));
+  AppendBpsNumber(patch, static_cast<std::uint64_t>(size));
+  AppendBpsNumber(patch, 0);
   const auto action = [&](Action command, std::int64_t length) {
-    PutNumber(patch, (static_cast<std::uint64_t>(length - 1) << 2) | command);
+    AppendBpsNumber(patch, (static_cast<std::uint64_t>(length - 1) << 2) | command);
   };
   std::int64_t position = 0;
   for (std::size_t k = 0; k < bytes.size();) {

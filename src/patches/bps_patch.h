@@ -17,6 +17,10 @@ namespace glitchmill {
 // address, all within the source): the source where nothing changes, the new bytes where they do.
 std::vector<std::uint8_t> EncodeBpsPatch(std::span<const PatchedByte> bytes, PatchSource& source);
 
+// Appends `value` as a BPS number: seven bits a byte, low first, the last byte marked by its
+// high bit, each continuation counting one more (so every number has one spelling).
+void AppendBpsNumber(std::vector<std::uint8_t>& out, std::uint64_t value);
+
 struct BpsPatch {
   std::int64_t SourceSize = 0;
   std::int64_t TargetSize = 0;

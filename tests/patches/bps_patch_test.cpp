@@ -225,23 +225,9 @@ TEST(PatchFileTest, AnExportOntoAFullDiskKeepsTheOldPatchAsItWas) {
 namespace glitchmill {
 namespace {
 
-// A BPS number.
-void PutNumber(Bytes& out, std::uint64_t value) {
-  for (;;) {
-    const auto low = static_cast<std::uint8_t>(value & 0x7F);
-    value >>= 7;
-    if (value == 0) {
-      out.push_back(0x80 | low);
-      return;
-    }
-    out.push_back(low);
-    --value;
-  }
-}
-
 Bytes Numbers(std::initializer_list<std::uint64_t> values) {
   Bytes bytes;
-  for (const std::uint64_t value : values) PutNumber(bytes, value);
+  for (const std::uint64_t value : values) AppendBpsNumber(bytes, value);
   return bytes;
 }
 
@@ -255,8 +241,8 @@ TEST(HostilePatchTest, WhatRowsCannotSayIsRefusedOrCountedNotBuilt) {
   constexpr std::uint64_t kHuge = std::uint64_t{1} << 40;
   Bytes actions = Numbers({(0u << 2) | 1});  // TargetRead 1
   actions.push_back(0x42);
-  PutNumber(actions, ((kHuge - 2) << 2) | 3);  // TargetCopy the rest from offset 0
-  PutNumber(actions, 0);
+  AppendBpsNumber(actions, ((kHuge - 2) << 2) | 3);  // TargetCopy the rest from offset 0
+  AppendBpsNumber(actions, 0);
   try {
     DecodeBpsPatch(Wrapped(Numbers({4096, kHuge, 0}), actions, source, {}), file);
     ADD_FAILURE() << "a 1 TiB target was read";
@@ -269,8 +255,8 @@ TEST(HostilePatchTest, WhatRowsCannotSayIsRefusedOrCountedNotBuilt) {
   // 65,535 copies of the whole source after it: 256 MiB, all of it past the source's end.
   actions = Numbers({((4096 - 1) << 2) | 0});  // SourceRead 4096
   for (int copy = 0; copy < 65535; ++copy) {
-    PutNumber(actions, ((4096 - 1) << 2) | 2);           // SourceCopy 4096
-    PutNumber(actions, copy == 0 ? 0 : (4096 << 1 | 1));  // from the start again
+    AppendBpsNumber(actions, ((4096 - 1) << 2) | 2);           // SourceCopy 4096
+    AppendBpsNumber(actions, copy == 0 ? 0 : (4096 << 1 | 1));  // from the start again
   }
   const std::uint64_t size = std::uint64_t{4096} * 65536;
   const BpsPatch copies =
