@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_identity.h"
 #include "platform/io_failure.h"
 #include "platform/native_io.h"
 
@@ -41,9 +42,7 @@ FileHandle OpenRegular(const std::string& path, int flags, bool creating) {
   const auto fail = [&](const char* reason) {
     throw creating ? CannotCreateFile(path, reason) : CannotOpenFile(path, reason);
   };
-  struct stat status {};
-  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
-    fail(S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "Not a regular file");
+  if (const std::string odd = NotARegularFile(path); !odd.empty()) fail(odd.c_str());
   const int fd = Retrying([&] {
     return ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   });
