@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/failure.h"
+#include "platform/leftover_processes.h"
 #include "platform/path_parts.h"
 
 namespace glitchmill {
@@ -26,6 +27,8 @@ NarrowingReport RunNarrowing(const NarrowingRequest& request,
 
   NarrowingReport report;
   {
+    // Whatever a test program leaves running ends with its run, not with us.
+    const LeftoverProcessKeeper keeper;
     ProgramTrials trials(setup, options.Jobs);
     const TrialFunction trial = [&](const RowSubset& rows, const CancelFlag& runCancel) {
       if (judged) return trials.RunJudged(rows, [&] { return judge(rows); });

@@ -4,6 +4,12 @@
 
 namespace glitchmill {
 
+ParallelTrials::ParallelTrials(const TrialFunction& trial, const CancelFlag* stop)
+    : trial_(trial), stop_(stop), wakeOnStop_(stop, [this] {
+        { const std::lock_guard lock(mutex_); }
+        finishedSignal_.notify_all();
+      }) {}
+
 ParallelTrials::~ParallelTrials() {
   CancelAll();
   for (auto& [id, run] : runs_) run.thread.join();
@@ -60,11 +66,11 @@ void ParallelTrials::Post(Finished finished) {
   finishedSignal_.notify_one();
 }
 
-std::optional<ParallelTrials::Finished> ParallelTrials::WaitForOne(
-    std::chrono::milliseconds wait) {
+std::optional<ParallelTrials::Finished> ParallelTrials::WaitForOne() {
   std::unique_lock lock(mutex_);
-  if (!finishedSignal_.wait_for(lock, wait, [this] { return !finished_.empty(); }))
-    return std::nullopt;
+  finishedSignal_.wait(
+      lock, [this] { return !finished_.empty() || (stop_ != nullptr && stop_->Raised()); });
+  if (finished_.empty()) return std::nullopt;
   Finished finished = std::move(finished_.front());
   finished_.pop_front();
   lock.unlock();

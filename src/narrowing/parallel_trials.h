@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -27,7 +26,8 @@ class ParallelTrials {
     std::string Failure;  // the run could not be made; Outcome is empty
   };
 
-  explicit ParallelTrials(const TrialFunction& trial) : trial_(trial) {}
+  // `stop` (may be null), once raised, wakes WaitForOne; the runs go on until cancelled.
+  ParallelTrials(const TrialFunction& trial, const CancelFlag* stop);
   ~ParallelTrials();
   ParallelTrials(const ParallelTrials&) = delete;
   ParallelTrials& operator=(const ParallelTrials&) = delete;
@@ -48,8 +48,8 @@ class ParallelTrials {
       if (!run.cancel->Raised()) visit(id, run.rows);
   }
 
-  // The next run that finished, waiting up to `wait` for one.
-  std::optional<Finished> WaitForOne(std::chrono::milliseconds wait);
+  // The next run that finished, waiting for one; none when `stop` was raised first.
+  std::optional<Finished> WaitForOne();
 
  private:
   struct Run {
@@ -66,6 +66,8 @@ class ParallelTrials {
   std::mutex mutex_;
   std::condition_variable finishedSignal_;
   std::deque<Finished> finished_;
+  const CancelFlag* stop_;
+  CancelFlag::Watch wakeOnStop_;
 };
 
 }  // namespace glitchmill

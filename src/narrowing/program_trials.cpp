@@ -5,6 +5,7 @@
 
 #include "common/failure.h"
 #include "platform/native_io.h"
+#include "platform/processes.h"
 #include "platform/program_run.h"
 #include "testhost/test_host.h"
 
@@ -63,7 +64,7 @@ struct ProgramTrials::RunFolder {
     const ProgramTrialSetup& setup = trials.setup_;
     copy = path + "/" + setup.CopyName;
     WriteCopyWithRows(setup.SourcePath, copy, setup.Rows, rows);
-    request.Program = setup.Program.Program;
+    request.Program = trials.programPath_;
     request.Parameters =
         ComposeTestHostParameters(setup.Program.TextBefore, setup.Program.QuoteTarget,
                                   setup.Program.FullPath ? copy : setup.CopyName,
@@ -81,7 +82,10 @@ struct ProgramTrials::RunFolder {
 };
 
 ProgramTrials::ProgramTrials(ProgramTrialSetup setup, int parallelRuns)
-    : setup_(std::move(setup)), scratch_("glitchmill-search-") {
+    : setup_(std::move(setup)),
+      // Found before any run moves into its folder: "./parser" means the one here.
+      programPath_(ResolveProgramPath(setup_.Program.Program)),
+      scratch_("glitchmill-search-") {
   const std::int64_t size = SourceSize(setup_.SourcePath);
   if (const std::string outside = RowOutsideFile(setup_.Rows, size); !outside.empty())
     throw Failure(kGeneralFailureKind, outside);

@@ -11,11 +11,6 @@
 namespace glitchmill {
 namespace {
 
-using namespace std::chrono_literals;
-
-// How often a wait for runs looks at the cancel flag.
-constexpr auto kCancelPoll = 50ms;
-
 std::string RowsText(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " row" : " rows");
 }
@@ -39,7 +34,7 @@ class RowSearch {
   }
 
   RowSearchResult Run() {
-    ParallelTrials trials(trial_);
+    ParallelTrials trials(trial_, cancel_);
     for (;;) {
       if (cancel_ != nullptr && cancel_->Raised()) {
         return End(RowSearchEnding::Cancelled,
@@ -73,7 +68,7 @@ class RowSearch {
                    "The search stopped after " + std::to_string(runsMade_) +
                        " test runs, the most it may make; the rows found so far are not final.");
       }
-      std::optional<ParallelTrials::Finished> finished = trials.WaitForOne(kCancelPoll);
+      std::optional<ParallelTrials::Finished> finished = trials.WaitForOne();
       if (!finished || finished->Cancelled) continue;
       if (!finished->Outcome) return End(RowSearchEnding::RunFailed, finished->Failure);
       Record(*finished);

@@ -28,6 +28,12 @@ bool TerminateProcessById(std::int64_t id);
 // command line, without any shell. Nothing waits for it, and it never stays behind as a zombie.
 // False when it could not be started.
 bool LaunchProgram(const std::string& program, std::string_view parameters);
+// The program a run starts, as a path that means the same in any folder it runs in: a path with
+// a folder in it is made absolute against this process's current folder; a bare name is looked up
+// the way a shell looks it up (PATH; on Windows SearchPathW, which also tries ".exe"). Unchanged
+// when nothing is found, so that starting it says why.
+std::string ResolveProgramPath(const std::string& program);
+
 // A window of the system's own (an HWND on Windows), or 0 for none.
 using NativeWindow = std::uintptr_t;
 

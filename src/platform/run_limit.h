@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <algorithm>
 #include <optional>
 
 #include "platform/program_run.h"
@@ -20,6 +21,15 @@ class RunLimit {
     if (cancel_ != nullptr && cancel_->Raised()) return ProgramEnding::Cancelled;
     if (Clock::now() >= deadline_) return ProgramEnding::TimedOut;
     return std::nullopt;
+  }
+
+  // How long a wait may last before the timeout comes, rounded up so that a wait never ends just
+  // short of it; -1 without a timeout. Capped at a day, after which the caller simply waits again.
+  int MillisecondsLeft() const {
+    if (deadline_ == Clock::time_point::max()) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now());
+    if (left.count() <= 0) return 0;
+    return static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), 86400000));
   }
 
  private:

@@ -118,6 +118,15 @@ TEST_F(NarrowCommandTest, ATestThatCannotTellTheRowsApartIsRefused) {
   EXPECT_NE(run.err.find("Cannot start "), std::string::npos) << run.err;
 }
 
+TEST_F(NarrowCommandTest, AProgramNamedFromHereIsFoundThoughRunsGoElsewhere) {
+  const std::string name = "picky-here" + std::string(testing::kExecutableSuffix);
+  std::filesystem::copy_file(GLITCHMILL_PICKY_PARSER, folder.Path() / name);
+  const testing::ChildResult result = Narrow("any:70 crash", {"--when", "crash"}, {},
+                                             std::string(".") + "/" + name);
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out, "7\n");
+}
+
 TEST_F(NarrowCommandTest, CtrlCPrintsTheRowsSoFarAndLeavesNothingBehind) {
   testing::TemporaryFolder programs;
   const std::string parser =

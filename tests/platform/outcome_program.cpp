@@ -1,8 +1,9 @@
 // A stand-in for a test program whose ending a test chooses:
-//   exit N | crash | hang | print TEXT | chatty MEGABYTES | touch NAME | spawn-hang
+//   exit N | crash | hang | print TEXT | chatty MEGABYTES | touch NAME | spawn-hang | detach
 // "print" writes its text in two pieces a moment apart; "chatty" writes that much to standard
 // output and error, then "END", before it exits; "spawn-hang" starts a copy of itself that hangs,
-// then hangs.
+// then hangs; "detach" starts a copy of itself that hangs as a daemon would (out of its group and
+// session, its parent gone; on Windows a detached process), then exits.
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #else
 #include <signal.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 extern char** environ;
 #endif
@@ -26,25 +28,52 @@ void Hang() {
   for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
-void StartHangingCopy(const char* self) {
 #ifdef _WIN32
-  (void)self;
+// Starts a copy of this program that hangs, with the creation flags given.
+void StartHangingCopy(DWORD flags) {
   wchar_t path[32768];
   GetModuleFileNameW(nullptr, path, 32768);
   std::wstring line = L"\"" + std::wstring(path) + L"\" hang";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
-  if (CreateProcessW(path, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                     &started)) {
+  if (CreateProcessW(path, line.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr,
+                     &startup, &started)) {
     CloseHandle(started.hThread);
     CloseHandle(started.hProcess);
   }
+}
+#endif
+
+void StartHangingCopy(const char* self) {
+#ifdef _WIN32
+  (void)self;
+  StartHangingCopy(0);
 #else
   char hang[] = "hang";
   char* argv[] = {const_cast<char*>(self), hang, nullptr};
   pid_t child = 0;
   ::posix_spawn(&child, self, nullptr, nullptr, argv, environ);
+#endif
+}
+
+void StartDaemon(const char* self) {
+#ifdef _WIN32
+  (void)self;
+  StartHangingCopy(DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP);
+#else
+  const pid_t middle = ::fork();
+  if (middle == 0) {
+    ::setsid();
+    if (::fork() == 0) {
+      char hang[] = "hang";
+      char* argv[] = {const_cast<char*>(self), hang, nullptr};
+      ::execv(self, argv);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(middle, &status, 0);
 #endif
 }
 
@@ -83,6 +112,10 @@ int main(int argc, char** argv) {
   }
   if (what == "touch" && argc > 2) {
     std::ofstream(argv[2]) << "here";
+    return 0;
+  }
+  if (what == "detach") {
+    StartDaemon(argv[0]);
     return 0;
   }
   if (what == "spawn-hang") {

@@ -2,8 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <thread>
+
+#include "platform/leftover_processes.h"
+#include "platform/path_parts.h"
+#include "platform/processes.h"
 
 #include "support/temporary_folder.h"
 #include "support/waiting.h"
@@ -26,6 +36,14 @@ ProgramResult RunOutcomeProgram(const std::string& parameters, const std::string
   request.Timeout = 30s;
   request.WatchedText = watched;
   return RunProgram(request);
+}
+
+// A copy of the outcome program under a name of the test's own, so that only its processes are
+// looked for.
+std::string OwnCopy(const testing::TemporaryFolder& folder, const std::string& name) {
+  const std::string copy = folder.File(name + testing::kExecutableSuffix);
+  std::filesystem::copy_file(GLITCHMILL_OUTCOME_PROGRAM, std::filesystem::u8path(copy));
+  return copy;
 }
 
 TEST(RunProgramTest, TellsHowTheProgramEnded) {
@@ -59,9 +77,7 @@ TEST(RunProgramTest, FindsTheWatchedTextInOutputAndErrorAcrossPieces) {
 
 TEST(RunProgramTest, AHangEndsAtTheTimeoutWithEverythingItStarted) {
   testing::TemporaryFolder folder;
-  // A name of this test's own, so that only its processes are looked for.
-  const std::string copy = folder.File("outcome-hang" + std::string(testing::kExecutableSuffix));
-  std::filesystem::copy_file(GLITCHMILL_OUTCOME_PROGRAM, std::filesystem::u8path(copy));
+  const std::string copy = OwnCopy(folder, "outcome-hang");
   ProgramRunRequest request;
   request.Program = copy;
   request.Parameters = "spawn-hang";
@@ -74,19 +90,88 @@ TEST(RunProgramTest, AHangEndsAtTheTimeoutWithEverythingItStarted) {
       << "a process of the run is still running";
 }
 
-TEST(RunProgramTest, ACancelEndsTheRun) {
+TEST(RunProgramTest, ACancelEndsTheRunAtOnce) {
+  testing::TemporaryFolder folder;
+  const std::string copy = OwnCopy(folder, "outcome-cancelled");
   CancelFlag cancel;
+  std::chrono::steady_clock::time_point raised;
   std::thread canceller([&] {
-    std::this_thread::sleep_for(200ms);
+    // Raised once the program runs, however long it took to start.
+    testing::WaitFor([&] { return testing::ProgramRunning(copy); });
+    raised = std::chrono::steady_clock::now();
     cancel.Raise();
   });
   ProgramRunRequest request;
-  request.Program = GLITCHMILL_OUTCOME_PROGRAM;
+  request.Program = copy;
   request.Parameters = "hang";  // and no timeout
   const ProgramResult result = RunProgram(request, &cancel);
+  const auto ended = std::chrono::steady_clock::now();
   canceller.join();
   EXPECT_EQ(result.Ending, ProgramEnding::Cancelled);
+  // Woken by the cancel itself: a wait on a tick would show as tens of milliseconds at least,
+  // and a busy machine adds its own delay, so the bound is loose.
+  EXPECT_LT(ended - raised, 2s);
+  EXPECT_FALSE(testing::ProgramRunning(copy));
 }
+
+TEST(RunProgramTest, WhatADetachedProgramLeftEndsWithTheRunWhileAKeeperLives) {
+  testing::TemporaryFolder folder;
+  const std::string copy = OwnCopy(folder, "outcome-daemon");
+  ProgramRunRequest request;
+  request.Program = copy;
+  request.Parameters = "detach";  // leaves a copy that hangs, out of its group and session
+  request.Timeout = 30s;
+  {
+    const LeftoverProcessKeeper keeper;
+    EXPECT_EQ(RunProgram(request).Ending, ProgramEnding::Exited);
+    EXPECT_FALSE(testing::ProgramRunning(copy)) << "the detached copy outlived its run";
+  }
+  testing::EndRunningCopies(copy);
+}
+
+TEST(RunProgramTest, FindsTheProgramFromTheFolderItWasNamedIn) {
+  testing::TemporaryFolder folder;
+  const std::string copy = OwnCopy(folder, "outcome-named");
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(folder.Path());
+  const std::string relative = ResolveProgramPath(std::string(".") +
+                                                  static_cast<char>(std::filesystem::path::preferred_separator) +
+                                                  NamePart(copy));
+  std::filesystem::current_path(here);
+  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::u8path(relative),
+                                          std::filesystem::u8path(copy)))
+      << relative;
+#ifdef _WIN32
+  const std::string bare = "cmd";  // cmd.exe, through the system's search
+#else
+  const std::string bare = "sh";
+#endif
+  const std::string found = ResolveProgramPath(bare);
+  EXPECT_TRUE(std::filesystem::path(std::filesystem::u8path(found)).is_absolute()) << found;
+  EXPECT_EQ(ResolveProgramPath("no-such-program-anywhere"), "no-such-program-anywhere");
+}
+
+#ifndef _WIN32
+TEST(RunProgramTest, AProgramEndsWhenWhatRanItIsKilled) {
+  testing::TemporaryFolder folder;
+  const std::string copy = OwnCopy(folder, "outcome-orphan");
+  const pid_t runner = ::fork();
+  if (runner == 0) {
+    ProgramRunRequest request;
+    request.Program = copy;
+    request.Parameters = "hang";
+    RunProgram(request);
+    ::_exit(0);
+  }
+  ASSERT_TRUE(testing::WaitFor([&] { return testing::ProgramRunning(copy); }));
+  ::kill(runner, SIGKILL);  // no chance to end its run
+  int status = 0;
+  ::waitpid(runner, &status, 0);
+  EXPECT_TRUE(testing::WaitFor([&] { return !testing::ProgramRunning(copy); }))
+      << "the program outlived what ran it";
+  testing::EndRunningCopies(copy);
+}
+#endif
 
 TEST(RunProgramTest, RunsInItsFolderAndSaysWhyItCouldNotStart) {
   testing::TemporaryFolder folder;

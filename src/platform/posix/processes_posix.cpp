@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/path_text.h"
+#include "platform/posix/run_children.h"
 #include "platform/processes.h"
 
 extern char** environ;
@@ -27,8 +29,12 @@ bool SpawnDetached(const std::vector<std::string>& arguments) {
   // The program must not inherit the pipe, or the read below would wait for it to end.
   ::fcntl(started[0], F_SETFD, FD_CLOEXEC);
   ::fcntl(started[1], F_SETFD, FD_CLOEXEC);
+  // The helper is listed among the children waited for, so that no ending of leftovers takes it.
+  posix::RunChildren& children = posix::OwnChildren();
+  std::unique_lock listing(children.lock);
   const pid_t child = ::fork();
   if (child < 0) {
+    listing.unlock();
     ::close(started[0]);
     ::close(started[1]);
     return false;
@@ -41,12 +47,16 @@ bool SpawnDetached(const std::vector<std::string>& arguments) {
     [[maybe_unused]] const auto written = ::write(started[1], &ok, 1);
     ::_exit(0);
   }
+  children.waitedFor.insert(child);
+  listing.unlock();
   ::close(started[1]);
   char ok = '0';
   [[maybe_unused]] const auto got = ::read(started[0], &ok, 1);
   ::close(started[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
+  listing.lock();
+  children.waitedFor.erase(child);
   return ok == '1';
 }
 
@@ -91,6 +101,30 @@ bool LaunchProgram(const std::string& program, std::string_view parameters) {
   std::vector<std::string> arguments{program};
   for (auto& argument : SplitCommandLine(parameters)) arguments.push_back(std::move(argument));
   return SpawnDetached(arguments);
+}
+
+std::string ResolveProgramPath(const std::string& program) {
+  if (program.empty()) return program;
+  std::error_code error;
+  if (program.find('/') != std::string::npos) {
+    const auto absolute = std::filesystem::absolute(PathFromUtf8(program), error);
+    return error ? program : Utf8FromPath(absolute.lexically_normal());
+  }
+  const char* path = std::getenv("PATH");
+  const std::string folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  for (std::size_t start = 0; start <= folders.size();) {
+    std::size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    // An empty entry names the current folder.
+    const std::string folder = end > start ? folders.substr(start, end - start) : ".";
+    const std::string candidate = folder + "/" + program;
+    if (::access(candidate.c_str(), X_OK) == 0 &&
+        std::filesystem::is_regular_file(PathFromUtf8(candidate), error)) {
+      return ResolveProgramPath(candidate);
+    }
+    start = end + 1;
+  }
+  return program;
 }
 
 bool OpenDocument(const std::string& path, NativeWindow) {

@@ -1,14 +1,22 @@
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <vector>
 
+#include "platform/leftover_processes.h"
+#include "platform/posix/run_children.h"
 #include "platform/processes.h"
 #include "platform/program_run.h"
 #include "platform/run_limit.h"
@@ -19,32 +27,178 @@ extern char** environ;
 namespace glitchmill {
 namespace {
 
-// The spawn's own resources, released however the start ends.
-struct SpawnSetup {
-  SpawnSetup() {
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawnattr_init(&attributes);
+// A pipe whose ends close however the run ends.
+struct OwnedPipe {
+  OwnedPipe() {
+    if (::pipe2(ends, O_CLOEXEC) != 0) ends[0] = ends[1] = -1;
   }
-  ~SpawnSetup() {
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::posix_spawnattr_destroy(&attributes);
+  ~OwnedPipe() {
+    CloseRead();
+    CloseWrite();
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
+  OwnedPipe(const OwnedPipe&) = delete;
+  OwnedPipe& operator=(const OwnedPipe&) = delete;
+  bool Made() const { return ends[0] >= 0; }
+  void CloseRead() {
+    if (ends[0] >= 0) ::close(ends[0]);
+    ends[0] = -1;
+  }
+  void CloseWrite() {
+    if (ends[1] >= 0) ::close(ends[1]);
+    ends[1] = -1;
+  }
+  int ends[2];
+};
+
+// Everything the started child needs, prepared before it starts: between vfork and exec the
+// child shares this process's memory and may only make system calls.
+struct ChildPlan {
+  const char* path;
+  char* const* argv;
+  int output;
+  const char* folder;  // null: this process's own
+  pid_t parent;
+};
+
+[[noreturn]] void BecomeProgram(const ChildPlan& plan, volatile int& startError) {
+  // A group of its own, which ends with everything in it.
+  ::setpgid(0, 0);
+#ifdef __linux__
+  // Ended with us, should we be killed outright (SIGKILL leaves no time to end runs).
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != plan.parent) ::_exit(127);
+#endif
+  const int input = ::open("/dev/null", O_RDONLY);
+  if (input < 0 || ::dup2(input, 0) < 0 || ::dup2(plan.output, 1) < 0 ||
+      ::dup2(plan.output, 2) < 0 || (plan.folder != nullptr && ::chdir(plan.folder) != 0)) {
+    startError = errno;
+    ::_exit(127);
+  }
+  // The signals as a fresh program expects them: none of our handlers (they would run in our
+  // memory), nothing ignored, nothing blocked.
+  struct sigaction fresh {};
+  fresh.sa_handler = SIG_DFL;
+  sigemptyset(&fresh.sa_mask);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    struct sigaction current {};
+    if (signal == SIGKILL || signal == SIGSTOP) continue;
+    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_DFL)
+      ::sigaction(signal, &fresh, nullptr);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::execve(plan.path, plan.argv, environ);
+  startError = errno;
+  ::_exit(127);
+}
+
+// Starts the program as a child listed among those waited for; 0 and the reason when it could
+// not be started.
+pid_t StartProgram(const ChildPlan& plan, int& failure) {
+  // No signal handler of ours may run in the child while it shares our memory.
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+  volatile int startError = 0;
+  posix::RunChildren& children = posix::OwnChildren();
+  std::unique_lock listing(children.lock);
+  const pid_t child = ::vfork();
+  if (child == 0) BecomeProgram(plan, startError);
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (child < 0) {
+    failure = errno;
+    return 0;
+  }
+  if (startError != 0) {
+    listing.unlock();
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    failure = startError;
+    return 0;
+  }
+  children.waitedFor.insert(child);
+  return child;
+}
+
+void StrikeOff(pid_t reaped) {
+  posix::RunChildren& children = posix::OwnChildren();
+  const std::lock_guard lock(children.lock);
+  children.waitedFor.erase(reaped);
+}
+
+// Becomes readable when the child ends: a pidfd where the kernel has them (Linux 5.3 and
+// later), otherwise a pipe that a thread blocked in waitid (which leaves the child to be reaped)
+// writes to.
+class ChildEnding {
+ public:
+  explicit ChildEnding(pid_t child) {
+#if defined(__linux__) && defined(SYS_pidfd_open)
+    fd_ = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    if (fd_ >= 0) {
+      ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
+      return;
+    }
+#endif
+    if (!told_.Made()) return;
+    fd_ = told_.ends[0];
+    waiter_ = std::thread([child, write = told_.ends[1]] {
+      siginfo_t info{};
+      while (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) != 0 &&
+             errno == EINTR) {
+      }
+      const char byte = 1;
+      [[maybe_unused]] const auto written = ::write(write, &byte, 1);
+    });
+  }
+  ~ChildEnding() {
+    if (waiter_.joinable()) {
+      waiter_.join();  // the child has ended by now: it was reaped or ended with its group
+    } else if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  ChildEnding(const ChildEnding&) = delete;
+  ChildEnding& operator=(const ChildEnding&) = delete;
+
+  int Fd() const { return fd_; }
+
+ private:
+  OwnedPipe told_;
+  int fd_ = -1;
+  std::thread waiter_;
 };
 
 // Ends the whole group the program leads: the program and everything it started.
 void EndGroup(pid_t leader) { ::kill(-leader, SIGKILL); }
 
+enum class OutputState { Open, Empty, Closed };
+
+// Reads once from the output: Closed once every writer has closed it, Empty when a pipe that
+// does not block holds nothing now.
+OutputState ReadOutput(int output, WatchedOutput& watched) {
+  char buffer[65536];
+  const ssize_t got = ::read(output, buffer, sizeof buffer);
+  if (got > 0) {
+    watched.Take(std::string_view(buffer, static_cast<std::size_t>(got)));
+    return OutputState::Open;
+  }
+  if (got < 0 && errno == EINTR) return OutputState::Open;
+  return got < 0 && errno == EAGAIN ? OutputState::Empty : OutputState::Closed;
+}
+
 }  // namespace
 
 ProgramResult RunProgram(const ProgramRunRequest& request, const CancelFlag* cancel) {
   ProgramResult result;
-  int output[2];
-  if (::pipe2(output, O_CLOEXEC) != 0) {
+  OwnedPipe output;
+  OwnedPipe woken;  // written when the cancel flag is raised
+  if (!output.Made() || !woken.Made()) {
     result.Failure = std::strerror(errno);
     return result;
   }
+  ::fcntl(woken.ends[1], F_SETFL, O_NONBLOCK);
   std::vector<std::string> arguments{request.Program};
   for (auto& argument : SplitCommandLine(request.Parameters))
     arguments.push_back(std::move(argument));
@@ -52,74 +206,58 @@ ProgramResult RunProgram(const ProgramRunRequest& request, const CancelFlag* can
   for (auto& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
-  SpawnSetup setup;
-  ::posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
-  ::posix_spawn_file_actions_adddup2(&setup.actions, output[1], 1);
-  ::posix_spawn_file_actions_adddup2(&setup.actions, output[1], 2);
-  if (!request.WorkingFolder.empty()) {
-    ::posix_spawn_file_actions_addchdir_np(&setup.actions, request.WorkingFolder.c_str());
-  }
-  // A group of its own, and the signals as a fresh program expects them.
-  sigset_t none;
-  sigemptyset(&none);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGTERM);
-  ::posix_spawnattr_setflags(
-      &setup.attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  ::posix_spawnattr_setpgroup(&setup.attributes, 0);
-  ::posix_spawnattr_setsigmask(&setup.attributes, &none);
-  ::posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
-
-  pid_t program = 0;
-  const int started =
-      ::posix_spawn(&program, argv[0], &setup.actions, &setup.attributes, argv.data(), environ);
-  ::close(output[1]);
-  if (started != 0) {
-    ::close(output[0]);
-    result.Failure = std::strerror(started);
+  const ChildPlan plan{argv[0], argv.data(), output.ends[1],
+                       request.WorkingFolder.empty() ? nullptr : request.WorkingFolder.c_str(),
+                       ::getpid()};
+  int failure = 0;
+  const pid_t program = StartProgram(plan, failure);
+  output.CloseWrite();
+  if (program == 0) {
+    result.Failure = std::strerror(failure);
     return result;
   }
 
   WatchedOutput watched(request.WatchedText);
   const RunLimit limit(request, cancel);
-  bool outputOpen = true;
+  const CancelFlag::Watch wakeOnCancel(cancel, [fd = woken.ends[1]] {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(fd, &byte, 1);
+  });
   int status = 0;
   bool ended = false;
-  char buffer[65536];
-  while (!ended) {
-    if (const auto reached = limit.Reached()) {
-      result.Ending = *reached;
-      break;
-    }
-    if (outputOpen) {
-      pollfd ready{output[0], POLLIN, 0};
-      if (::poll(&ready, 1, 20) > 0) {
-        const ssize_t got = ::read(output[0], buffer, sizeof buffer);
-        if (got > 0) {
-          watched.Take(std::string_view(buffer, static_cast<std::size_t>(got)));
-        } else if (got == 0 || errno != EINTR) {
-          outputOpen = false;  // every writer closed it; the program may still run
-        }
+  {
+    const ChildEnding ending(program);
+    bool outputOpen = true;
+    while (!ended) {
+      if (const auto reached = limit.Reached()) {
+        result.Ending = *reached;
+        break;
       }
-    } else {
-      ::usleep(20000);
+      pollfd ready[3] = {{ending.Fd(), POLLIN, 0}, {woken.ends[0], POLLIN, 0},
+                         {output.ends[0], POLLIN, 0}};
+      // Without a way to see the child end, it is looked at every few milliseconds.
+      const int wait = limit.MillisecondsLeft();
+      const int waited = ::poll(ready, outputOpen ? 3 : 2,
+                                ending.Fd() >= 0 ? wait : (wait < 0 || wait > 5 ? 5 : wait));
+      if (waited < 0 && errno != EINTR) {
+        result.Failure = std::strerror(errno);
+        break;
+      }
+      if (outputOpen && ready[2].revents != 0)
+        outputOpen = ReadOutput(output.ends[0], watched) != OutputState::Closed;
+      if (ready[0].revents != 0 || ending.Fd() < 0)
+        ended = ::waitpid(program, &status, WNOHANG) == program;
     }
-    ended = ::waitpid(program, &status, WNOHANG) == program;
+    EndGroup(program);
+    if (!ended) ::waitpid(program, &status, 0);
   }
-  EndGroup(program);
-  if (!ended) ::waitpid(program, &status, 0);
-  // What is still in the pipe was written before the program ended.
-  while (outputOpen) {
-    pollfd ready{output[0], POLLIN, 0};
-    if (::poll(&ready, 1, 0) <= 0) break;
-    const ssize_t got = ::read(output[0], buffer, sizeof buffer);
-    if (got <= 0) break;
-    watched.Take(std::string_view(buffer, static_cast<std::size_t>(got)));
+  StrikeOff(program);
+  // What is still in the pipe was written before the program ended; a writer it left behind
+  // is not waited for.
+  ::fcntl(output.ends[0], F_SETFL, O_NONBLOCK);
+  while (ReadOutput(output.ends[0], watched) == OutputState::Open) {
   }
-  ::close(output[0]);
+  EndLeftoverProcesses();
   result.OutputContained = watched.Seen();
   if (ended) {
     if (WIFSIGNALED(status)) {

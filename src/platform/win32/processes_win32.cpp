@@ -52,6 +52,27 @@ bool LaunchProgram(const std::string& program, std::string_view parameters) {
   return ShellOpen(program, parameters);
 }
 
+std::string ResolveProgramPath(const std::string& program) {
+  if (program.empty()) return program;
+  const std::wstring wide = win32::Wide(program);
+  std::wstring found(MAX_PATH, L'\0');
+  const bool bare = wide.find_first_of(L"\\/:") == std::wstring::npos;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const DWORD length =
+        bare ? SearchPathW(nullptr, wide.c_str(), L".exe", static_cast<DWORD>(found.size()),
+                           found.data(), nullptr)
+             : GetFullPathNameW(wide.c_str(), static_cast<DWORD>(found.size()), found.data(),
+                                nullptr);
+    if (length == 0) return program;
+    if (length < found.size()) {
+      found.resize(length);
+      return win32::Utf8(found);
+    }
+    found.assign(length, L'\0');  // too small: the length needed, its terminator included
+  }
+  return program;
+}
+
 bool OpenDocument(const std::string& path, NativeWindow owner) {
   // A window drawn by an off-screen platform has a handle that names no window of the system.
   HWND window = reinterpret_cast<HWND>(owner);

@@ -1,6 +1,8 @@
 #include <windows.h>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/program_run.h"
@@ -28,24 +30,44 @@ class OwnedHandle {
   HANDLE handle_;
 };
 
-// Reads what the pipe holds now, without waiting, and counts it in `read`; false once every
-// writer has closed it.
-bool ReadAvailable(HANDLE pipe, WatchedOutput& watched, std::size_t& read) {
-  char buffer[65536];
-  for (;;) {
-    DWORD available = 0;
-    if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) return false;
-    if (available == 0) return true;
-    DWORD got = 0;
-    if (!ReadFile(pipe, buffer, sizeof buffer < available ? sizeof buffer : available, &got,
-                  nullptr) ||
-        got == 0) {
-      return false;
-    }
-    watched.Take(std::string_view(buffer, got));
-    read += got;
+// Reads the program's output on a thread of its own, blocked in ReadFile, so that the run's
+// thread waits for the program and the cancel together and nothing waits on a tick. It ends when
+// every writer has closed the pipe, or when told to stop.
+class OutputReader {
+ public:
+  OutputReader(HANDLE pipe, WatchedOutput& watched)
+      : pipe_(pipe), watched_(watched), done_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    thread_ = std::thread([this] {
+      char buffer[65536];
+      DWORD got = 0;
+      while (!stop_.load() && ReadFile(pipe_, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        watched_.Take(std::string_view(buffer, got));
+      SetEvent(done_.Get());
+    });
   }
-}
+  ~OutputReader() { Stop(0); }
+  OutputReader(const OutputReader&) = delete;
+  OutputReader& operator=(const OutputReader&) = delete;
+
+  // Waits up to `wait` milliseconds for the last writer to close the pipe, then stops reading.
+  void Stop(DWORD wait) {
+    if (!thread_.joinable()) return;
+    if (WaitForSingleObject(done_.Get(), wait) != WAIT_OBJECT_0) {
+      stop_.store(true);
+      // A read blocked on a writer that lives on (outside the job) is called off.
+      while (WaitForSingleObject(done_.Get(), 10) == WAIT_TIMEOUT)
+        CancelSynchronousIo(thread_.native_handle());
+    }
+    thread_.join();
+  }
+
+ private:
+  HANDLE pipe_;
+  WatchedOutput& watched_;
+  OwnedHandle done_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 // The program's path quoted as Windows splits a command line, then the parameters as given.
 std::wstring CommandLine(const ProgramRunRequest& request) {
@@ -112,28 +134,38 @@ ProgramResult RunProgram(const ProgramRunRequest& request, const CancelFlag* can
   inheriting.unlock();
 
   WatchedOutput watched(request.WatchedText);
+  OutputReader reader(output.Get(), watched);
   const RunLimit limit(request, cancel);
-  bool outputOpen = true;
+  OwnedHandle cancelled(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  const CancelFlag::Watch wakeOnCancel(cancel, [event = cancelled.Get()] { SetEvent(event); });
   bool ended = false;
-  while (!ended) {
+  for (;;) {
     if (const auto reached = limit.Reached()) {
       result.Ending = *reached;
       break;
     }
-    std::size_t read = 0;
-    if (outputOpen) outputOpen = ReadAvailable(output.Get(), watched, read);
-    // Output that flows is read on at once; otherwise a short wait for the program.
-    ended = WaitForSingleObject(process.Get(), read > 0 ? 0 : 20) == WAIT_OBJECT_0;
+    const HANDLE waited[2] = {process.Get(), cancelled.Get()};
+    const int left = limit.MillisecondsLeft();
+    const DWORD woke = WaitForMultipleObjects(cancelled.Get() != nullptr ? 2 : 1, waited, FALSE,
+                                              left < 0 ? INFINITE : static_cast<DWORD>(left));
+    if (woke == WAIT_OBJECT_0) {
+      ended = true;
+      break;
+    }
+    if (woke == WAIT_FAILED) {
+      result.Failure = win32::ErrorText(GetLastError());
+      break;
+    }
   }
   if (!ended) {
     if (inJob) TerminateJobObject(job.Get(), 1);
     TerminateProcess(process.Get(), 1);
     WaitForSingleObject(process.Get(), 10000);
   }
-  std::size_t rest = 0;
-  if (outputOpen) ReadAvailable(output.Get(), watched, rest);
-  // What the program left running ends with its job.
+  // What the program left running ends with its job, and with the last writer the output ends:
+  // everything in it was written before. A writer outside a job is not waited for long.
   if (inJob) TerminateJobObject(job.Get(), 1);
+  reader.Stop(inJob ? 10000 : 200);
   result.OutputContained = watched.Seen();
   if (ended) {
     DWORD code = 0;
