@@ -1,5 +1,6 @@
-// Times searches for the rows that matter among 10,000 rows against a small test program, with
-// one and two runs at once, and prints the runs each used against the bound.
+// Times searches for the rows that matter among 10,000 rows against a small test program that
+// takes 20 ms a run, with one and two runs at once, and prints the runs each used against the
+// bound and the wall time with two runs at once as a share of the time with one.
 //
 //   glitchmill-narrow-bench FOLDER [REPEATS]
 
@@ -47,7 +48,8 @@ Measure RunOnce(NarrowingRequest request, int jobs) {
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 }  // namespace
@@ -66,10 +68,12 @@ int main(int argc, char** argv) {
   for (std::size_t row = 0; row < kRows; ++row)
     rows.push_back({row, Combination{0, 0x55, static_cast<std::uint32_t>(row)}});
 
-  std::printf("%zu rows; medians of %d searches; runs used against the bound 2k*ceil(log2 n)+k+2\n\n",
-              kRows, repeats);
-  std::printf("| k | rows matter | question | runs used | bound | runs made, 2 jobs | 1 job | 2 jobs | speed-up |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|\n");
+  std::printf("%zu rows, a test program of 20 ms a run; medians of %d searches\n\n", kRows,
+              repeats);
+  std::printf("| k | rows matter | question | runs used, 1 job | 2 jobs | bound | runs made, 2 jobs | 1 job | 2 jobs | 2 jobs / 1 job |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+  std::vector<double> smallestShares;
+  std::vector<double> eachShares;
   std::mt19937 random(16);
   for (const std::size_t k : {1, 2, 4, 8}) {
     std::set<std::size_t> chosen;
@@ -81,7 +85,7 @@ int main(int argc, char** argv) {
       request.SourcePath = source;
       request.TargetPath = (folder / "found.bin").string();
       request.Program = {GLITCHMILL_BENCH_SUBJECT, "", std::string(" ") +
-                         (together ? "all:" : "any:") + addresses + " crash", true, true};
+                         (together ? "all:" : "any:") + addresses + " crash sleep:20", true, true};
       request.Rule = *OutcomeRule::Parse("crash");
       request.Timeout = std::chrono::seconds(10);
       request.Search.Question = together ? SearchQuestion::SmallestSet : SearchQuestion::EachRow;
@@ -100,12 +104,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "found %zu and %zu rows, not %zu\n", serial.found, parallel.found, k);
         return 1;
       }
-      std::printf("| %zu | %s | %s | %lld | %lld | %lld | %.2f s | %.2f s | %.2f |\n", k,
+      const double share = Median(two) / Median(one);
+      (together ? smallestShares : eachShares).push_back(share);
+      std::printf("| %zu | %s | %s | %lld | %lld | %lld | %lld | %.2f s | %.2f s | %.2f |\n", k,
                   together ? "together" : "each alone", together ? "smallest set" : "--each",
-                  static_cast<long long>(serial.runsUsed), static_cast<long long>(serial.bound),
-                  static_cast<long long>(parallel.runsMade), Median(one), Median(two),
-                  Median(one) / Median(two));
+                  static_cast<long long>(serial.runsUsed),
+                  static_cast<long long>(parallel.runsUsed), static_cast<long long>(serial.bound),
+                  static_cast<long long>(parallel.runsMade), Median(one), Median(two), share);
     }
   }
+  std::printf("\n2 jobs / 1 job, median over k: smallest set %.2f (k = 1: %.2f), --each %.2f\n",
+              Median(smallestShares), smallestShares.front(), Median(eachShares));
   return 0;
 }

@@ -71,6 +71,8 @@ int RunNarrowCommand(const NarrowRequest& request, std::ostream& out, std::ostre
                                               : SearchQuestion::SmallestSet;
   narrowing.Search.Jobs = request.Jobs.value_or(DefaultJobs());
   narrowing.Search.MaxRuns = request.MaxRuns.value_or(0);
+  // The rows drawn to check the groups: the same for the same --seed.
+  narrowing.Search.Seed = request.Session.Seed.value_or(0);
 
   NarrowingReport report;
   try {
@@ -102,6 +104,7 @@ int RunNarrowCommand(const NarrowRequest& request, std::ostream& out, std::ostre
   out << RowListText(report.FoundListIndices) << '\n' << std::flush;
   messages << Summary(report, rows->size()) << '\n';
   if (!search.Message.empty()) messages << search.Message << '\n';
+  if (search.GroupsHidRows) messages << kGroupsHidRowsText << '\n';
   if (!search.Inconsistency.empty()) messages << search.Inconsistency << '\n';
   if (!report.TargetWritten.empty()) messages << "Wrote " << report.TargetWritten << '\n';
   if (!report.TargetFailure.empty()) messages << report.TargetFailure << '\n';

@@ -29,7 +29,8 @@ class RowSearch {
         trial_(trial),
         progress_(progress),
         cancel_(cancel),
-        plan_(MakeSearchPlan(options.Question, rowCount)) {
+        question_(options.Question),
+        plan_(MakeSearchPlan(options.Question, {rowCount, options.Jobs, options.Seed})) {
     for (std::size_t row = 0; row < rowCount; ++row) allRows_.push_back(row);
   }
 
@@ -43,14 +44,18 @@ class RowSearch {
       }
       if (auto ending = Advance()) return End(*ending, message_);
       if (PlanDone()) {
-        // Nothing ahead is needed any more; the found rows run once more to confirm them.
+        // Nothing ahead is needed any more; the final check runs once more.
+        if (checks_.empty()) checks_ = FinalChecks();
         trials.ForEachLiveRun([&](std::uint64_t id, const RowSubset&) {
-          if (id != rerunId_) trials.Cancel(id);
+          if (!checkIds_.contains(id)) trials.Cancel(id);
         });
-        if (!rerunId_) rerunId_ = StartRun(trials, plan_->Found());
+        while (checksStarted_ < checks_.size() && trials.LiveRuns() < jobs_) {
+          checkIds_[StartRun(trials, checks_[checksStarted_].rows)] = checksStarted_;
+          ++checksStarted_;
+        }
       } else {
-        // The runs to have going: the question the search needs now and the likeliest next
-        // ones. A run that fell out of them is ended, so the one needed now never waits.
+        // The runs to have going: the questions the search needs now and the likeliest next
+        // ones. A run that fell out of them is ended, so the ones needed now never wait.
         const std::vector<RowSubset> wanted = Wanted(jobs_);
         std::vector<std::uint64_t> unwanted;
         trials.ForEachLiveRun([&](std::uint64_t id, const RowSubset& rows) {
@@ -84,6 +89,26 @@ class RowSearch {
     bool checked = false;  // compared with the others for contradictions
   };
 
+  // A subset of the final check, with the verdict it had the first time.
+  struct FinalCheck {
+    RowSubset rows;
+    bool shows;
+  };
+
+  // The found set must show again; for the smallest set each of its rows left out must not.
+  std::vector<FinalCheck> FinalChecks() const {
+    const RowSubset found = plan_->Found();
+    std::vector<FinalCheck> checks{{found, true}};
+    if (question_ == SearchQuestion::SmallestSet) {
+      for (std::size_t i = 0; i < found.size(); ++i) {
+        RowSubset without = found;
+        without.erase(without.begin() + static_cast<std::ptrdiff_t>(i));
+        checks.push_back({without, false});
+      }
+    }
+    return checks;
+  }
+
   std::uint64_t StartRun(ParallelTrials& trials, const RowSubset& rows) {
     ++runsMade_;
     return trials.Start(rows);
@@ -91,7 +116,7 @@ class RowSearch {
 
   bool CanClassify() const { return rule_.kind() != OutcomeRule::Kind::Same || referenceSet_; }
   Verdict Classify(const Known& known) const { return rule_.Classify(known.outcome); }
-  bool PlanDone() const { return startChecked_ && !plan_->NextQuestion(); }
+  bool PlanDone() const { return startChecked_ && plan_->NextQuestions(1).empty(); }
 
   void Use(Known& known) {
     if (!known.used) ++runsUsed_;
@@ -125,24 +150,35 @@ class RowSearch {
       startChecked_ = true;
       CheckConsistency();
     }
-    while (const std::optional<RowSubset> question = plan_->NextQuestion()) {
-      const auto known = known_.find(*question);
-      if (known == known_.end()) return std::nullopt;
-      Use(known->second);
-      plan_->Answer(Classify(known->second));
+    for (;;) {
+      const std::vector<RowSubset> questions = plan_->NextQuestions(jobs_);
+      if (questions.empty()) break;
+      const auto answered = std::find_if(questions.begin(), questions.end(),
+                                         [&](const RowSubset& rows) { return known_.contains(rows); });
+      if (answered == questions.end()) return std::nullopt;
+      Known& known = known_.at(*answered);
+      Use(known);
+      plan_->Answer(*answered, Classify(known));
     }
-    if (plan_->Found().empty() || rerunDone_) return RowSearchEnding::Finished;
+    if (plan_->Found().empty() || (!checks_.empty() && checksDone_ == checks_.size()))
+      return RowSearchEnding::Finished;
     return std::nullopt;
   }
 
   void Record(const ParallelTrials::Finished& finished) {
-    if (rerunId_ && finished.Id == *rerunId_) {
-      rerunDone_ = true;
+    if (const auto check = checkIds_.find(finished.Id); check != checkIds_.end()) {
+      ++checksDone_;
       ++runsUsed_;
-      if (rule_.Classify(*finished.Outcome) != Verdict::Shows && inconsistency_.empty()) {
-        inconsistency_ = "The test looked inconsistent: a re-run of the " +
-                         RowsText(finished.Rows.size()) + " found did not give " +
-                         rule_.Describe() + " again.";
+      const FinalCheck& expected = checks_[check->second];
+      const bool shows = rule_.Classify(*finished.Outcome) == Verdict::Shows;
+      if (shows != expected.shows && inconsistency_.empty()) {
+        inconsistency_ =
+            expected.shows
+                ? "The test looked inconsistent: a re-run of the " +
+                      RowsText(finished.Rows.size()) + " found did not give " +
+                      rule_.Describe() + " again."
+                : "The test looked inconsistent: a re-run of the rows found with one left out "
+                  "gave " + rule_.Describe() + ", which it did not the first time.";
       }
       return;
     }
@@ -181,8 +217,9 @@ class RowSearch {
     }
   }
 
-  // The questions to run now: the one the search needs, then those it would need next under
-  // either verdict, breadth first, up to `limit`.
+  // The questions to run now: those the search needs, then those it would need next under
+  // either verdict of its first open question ("does not show" first: the likelier while a
+  // search narrows down), breadth first, up to `limit`.
   std::vector<RowSubset> Wanted(std::size_t limit) const {
     std::vector<RowSubset> wanted;
     const auto add = [&](const RowSubset& rows) {
@@ -199,19 +236,23 @@ class RowSearch {
          !frontier.empty() && wanted.size() < limit && explored < 16 * limit; ++explored) {
       std::unique_ptr<SearchPlan> plan = std::move(frontier.front());
       frontier.pop_front();
-      const std::optional<RowSubset> question = plan->NextQuestion();
-      if (!question) continue;
-      const auto known = known_.find(*question);
-      if (known != known_.end() && CanClassify()) {
-        plan->Answer(Classify(known->second));
-        frontier.push_back(std::move(plan));
-        continue;
+      const std::vector<RowSubset> questions = plan->NextQuestions(limit);
+      if (questions.empty()) continue;
+      if (CanClassify()) {
+        const auto answered =
+            std::find_if(questions.begin(), questions.end(),
+                         [&](const RowSubset& rows) { return known_.contains(rows); });
+        if (answered != questions.end()) {
+          plan->Answer(*answered, Classify(known_.at(*answered)));
+          frontier.push_back(std::move(plan));
+          continue;
+        }
       }
-      add(*question);
-      std::unique_ptr<SearchPlan> shows = plan->Clone();
-      shows->Answer(Verdict::Shows);
-      plan->Answer(Verdict::DoesNotShow);
-      frontier.push_back(std::move(shows));
+      for (const RowSubset& rows : questions) add(rows);
+      std::unique_ptr<SearchPlan> doesNotShow = plan->Clone();
+      doesNotShow->Answer(questions.front(), Verdict::DoesNotShow);
+      plan->Answer(questions.front(), Verdict::Shows);
+      frontier.push_back(std::move(doesNotShow));
       frontier.push_back(std::move(plan));
     }
     if (wanted.size() > limit) wanted.resize(limit);
@@ -230,7 +271,8 @@ class RowSearch {
     RowSearchProgress progress;
     progress.RunsUsed = runsUsed_;
     progress.RunsMade = runsMade_;
-    progress.Bound = SearchRunBound(rowCount_, std::max<std::size_t>(1, BestSoFar().size()));
+    progress.Bound =
+        SearchRunBound(question_, rowCount_, std::max<std::size_t>(1, BestSoFar().size()));
     progress.RowsInQuestion = startChecked_ ? plan_->RowsInQuestion() : rowCount_;
     progress.Standings = Standings();
     progress_(progress);
@@ -243,9 +285,10 @@ class RowSearch {
     result.Standings = Standings();
     result.RunsUsed = runsUsed_;
     result.RunsMade = runsMade_;
-    result.Bound = SearchRunBound(rowCount_, result.Found.size());
+    result.Bound = SearchRunBound(question_, rowCount_, result.Found.size());
     if (ending != RowSearchEnding::Finished) result.Message = std::move(message);
     result.Inconsistency = inconsistency_;
+    result.GroupsHidRows = startChecked_ && plan_->GroupsHidRows();
     return result;
   }
 
@@ -256,14 +299,17 @@ class RowSearch {
   const TrialFunction& trial_;
   const std::function<void(const RowSearchProgress&)>& progress_;
   const CancelFlag* cancel_;
+  SearchQuestion question_;
   std::unique_ptr<SearchPlan> plan_;
   RowSubset allRows_;
 
   std::map<RowSubset, Known> known_;
   bool referenceSet_ = false;
   bool startChecked_ = false;
-  std::optional<std::uint64_t> rerunId_;
-  bool rerunDone_ = false;
+  std::vector<FinalCheck> checks_;
+  std::map<std::uint64_t, std::size_t> checkIds_;  // run id -> its place in checks_
+  std::size_t checksStarted_ = 0;
+  std::size_t checksDone_ = 0;
   std::int64_t runsUsed_ = 0;
   std::int64_t runsMade_ = 0;
   std::string message_;

@@ -27,6 +27,8 @@ struct RowSearchOptions {
   int Jobs = 1;
   // The most test runs made in all, speculative ones included; 0: four per row.
   std::int64_t MaxRuns = 0;
+  // Draws the rows an EachRow search tries alone to check its groups.
+  std::uint64_t Seed = 0;
 };
 
 struct RowSearchProgress {
@@ -46,6 +48,11 @@ enum class RowSearchEnding {
   RunFailed,          // a run could not be made
 };
 
+// What a search whose groups hid rows says of it, after its count.
+inline constexpr char kGroupsHidRowsText[] =
+    "The test is not monotone: groups of rows hid rows that give the outcome alone, so every "
+    "row ruled out in a group was tried alone.";
+
 struct RowSearchResult {
   RowSearchEnding Ending = RowSearchEnding::Finished;
   // The found rows when Finished; otherwise the best set so far.
@@ -57,16 +64,19 @@ struct RowSearchResult {
   // Why the search did not end as Finished, for the user; empty when it did.
   std::string Message;
   // A verdict contradicted another (a subset showed where a set holding it did not), or the
-  // re-run of the found rows disagreed. The search still ends with a set; this says how far to
+  // final check run again disagreed. The search still ends with a set; this says how far to
   // trust it.
   std::string Inconsistency;
+  // EachRow: groups that did not give the outcome hid rows that give it alone, so every row
+  // ruled out in a group was tried alone.
+  bool GroupsHidRows = false;
 
   bool Final() const { return Ending == RowSearchEnding::Finished; }
 };
 
 // Searches `rowCount` rows (at least 1) for the rows that matter: runs all rows and no rows
 // first (all must show the outcome, none must not), then the plan for `options.Question`, then
-// the found rows once more. `progress` hears after every run that finished, on the calling
+// its final check once more: the found rows, and for the smallest set each of them left out. `progress` hears after every run that finished, on the calling
 // thread; `cancel` (may be null) ends the search with the best set so far. Every run it started
 // has ended when it returns.
 RowSearchResult SearchRows(std::size_t rowCount, OutcomeRule rule, const RowSearchOptions& options,

@@ -22,8 +22,8 @@ enum class SearchQuestion {
   EachRow,      // every row that gives the outcome by itself
 };
 
-// A search for the rows that matter, as a serial procedure: it asks for one subset's verdict at a
-// time and decides what to ask next from the verdicts so far alone. Deterministic, so a copy can
+// A search for the rows that matter, as a procedure: it names the subsets whose verdicts it needs
+// next and decides what to ask after from the verdicts so far alone. Deterministic, so a copy can
 // be asked "what next, if this verdict were X" to run likely questions ahead, in parallel.
 //
 // Both searches start from what the caller has checked before: all n rows show the outcome and
@@ -33,34 +33,56 @@ class SearchPlan {
   virtual ~SearchPlan() = default;
   virtual std::unique_ptr<SearchPlan> Clone() const = 0;
 
-  // The subset whose verdict the search needs next; none once the search has its answer.
-  virtual std::optional<RowSubset> NextQuestion() const = 0;
-  // The verdict on the subset NextQuestion() named.
-  virtual void Answer(Verdict verdict) = 0;
+  // The subsets whose verdicts the search needs next, the first `most` of them, best asked in this
+  // order; it uses every one unless an earlier answer makes it needless. Runs in parallel ask them
+  // together. Empty once the search has its answer.
+  virtual std::vector<RowSubset> NextQuestions(std::size_t most) const = 0;
+  // The verdict on a subset NextQuestions() named; a verdict on any other subset is ignored.
+  virtual void Answer(const RowSubset& subset, Verdict verdict) = 0;
 
-  // The answer when NextQuestion() is none; before that the best set so far: the smallest set
+  // The answer when NextQuestions() is empty; before that the best set so far: the smallest set
   // known to show the outcome (SmallestSet) or the rows found alone so far (EachRow).
   virtual RowSubset Found() const = 0;
   virtual std::vector<RowStanding> Standings() const = 0;
   // Rows whose standing is still open.
   virtual std::size_t RowsInQuestion() const = 0;
+  // EachRow: groups that did not give the outcome held rows that give it alone (more rows took
+  // it away), so every row ruled out in a group was then tried alone.
+  virtual bool GroupsHidRows() const { return false; }
 };
 
-// A search of `rowCount` rows (at least 1).
-//
-// SmallestSet: a binary search over prefixes finds the last row a working prefix needs; that row
-// joins the found set and the search repeats within the rows before it, until the found set shows
-// the outcome by itself. Then each found row is left out once, to confirm that none can be
-// (1-minimal); a row whose absence still shows is dropped. With k rows found among n on a test
-// where more rows never take the outcome away, at most k·⌈log2 n⌉ + 2k questions, two of which
-// (no rows, and the found set without its last row) the caller already knows the answer to.
-//
-// EachRow: halves of every subset that shows the outcome are asked in turn, down to single rows;
-// at most 2k·⌈log2 n⌉ questions when each of the k rows found acts alone.
-std::unique_ptr<SearchPlan> MakeSearchPlan(SearchQuestion question, std::size_t rowCount);
+struct SearchPlanShape {
+  std::size_t RowCount = 1;  // at least 1
+  // Runs that go at once; the smallest set splits its rows into more parts when there are more.
+  int Jobs = 1;
+  // Draws the rows an EachRow search tries alone to check that groups hid none.
+  std::uint64_t Seed = 0;
+};
 
-// The most test runs a search of k rows found among n may need, with its checks of all rows, of
-// none and the final re-run of the found set: 2·k·⌈log2 n⌉ + k + 2.
-std::int64_t SearchRunBound(std::size_t rowCount, std::size_t found);
+// A search of `shape.RowCount` rows.
+//
+// SmallestSet: a search over prefixes finds the last row a working prefix needs: each round asks
+// the prefixes that split the open range into min(jobs + 1, 4) parts (with one job, a binary
+// search); that row joins the found set and the search repeats within the rows before it, until
+// the found set shows the outcome by itself. Then each found row is left out, to confirm that
+// none can be (1-minimal); a row whose absence still shows is dropped. With k rows found among n
+// on a test where more rows never take the outcome away, at most k·⌈log2 n⌉ + 2k questions with
+// one job, 2 of which (no rows, and the found set without its last row) the caller already knows
+// the answer to; more parts ask more questions a round, never more than 2k·⌈log2 n⌉ + 2k.
+//
+// EachRow: halves of every subset that shows the outcome are asked, depth first, down to single
+// rows; at most 2k·⌈log2 n⌉ questions when each of the k rows found acts alone. Once more than a
+// third of the rows decided give the outcome alone, and asking each open row alone costs no more
+// than ⌈log2 n⌉ questions per row found, the rest are each asked alone (cheaper when most do).
+// Then rows ruled out only as part of a group are tried alone: all of them when there are at
+// most 32, otherwise 32 drawn with the seed; should any give the outcome, groups hid rows, and
+// every row ruled out in a group is tried alone.
+std::unique_ptr<SearchPlan> MakeSearchPlan(SearchQuestion question, const SearchPlanShape& shape);
+
+// The most test runs a search of k rows found among n may need on a test where more rows never
+// take the outcome away, with its checks of all rows and of none and its final check run twice:
+// 2·k·⌈log2 n⌉ + k + 2, and for SmallestSet k more (each found row left out, checked again), for
+// EachRow up to 32 more (rows ruled out in groups, tried alone).
+std::int64_t SearchRunBound(SearchQuestion question, std::size_t rowCount, std::size_t found);
 
 }  // namespace glitchmill

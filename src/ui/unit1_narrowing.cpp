@@ -46,7 +46,9 @@ QString ResultText(const NarrowingReport& report, std::size_t rowCount) {
                      .arg(search.Found.size())
                      .arg(rowCount)
                      .arg(search.RunsMade);
-  for (const std::string& more : {search.Message, search.Inconsistency, report.TargetFailure}) {
+  const std::string groups = search.GroupsHidRows ? kGroupsHidRowsText : "";
+  for (const std::string& more :
+       {search.Message, groups, search.Inconsistency, report.TargetFailure}) {
     if (!more.empty()) text += "\n" + QString::fromStdString(more);
   }
   return text;

@@ -1,13 +1,14 @@
 // A stand-in for a program that chokes on some damaged bytes. It reads FILE (all zero bytes
 // before any damage) and misbehaves when the bytes at the chosen addresses are no longer zero:
-//   picky_parser FILE WHEN ACTION
+//   picky_parser FILE WHEN ACTION [sleep:MS]
 //   WHEN:   any:A,B,...        any of them differs
 //           all:A,B,...        all of them differ
 //           flaky:A:COUNTER    A differs, on every other such run only (COUNTER counts them)
 //           always             (FILE is not read)
 //   ACTION: crash | hang | spawn-hang | exit:N | print:TEXT | touch:PATH (makes the file PATH)
 //           | verdict:PATH (makes the file PATH whole, saying "choked" or "fine", either way)
-// Otherwise it prints "fine" and exits with 0. Addresses are decimal.
+// Otherwise it prints "fine" and exits with 0. Addresses are decimal. With sleep:MS it first
+// sleeps that long, as a program that takes its time to parse.
 
 #include <chrono>
 #include <cstdio>
@@ -97,6 +98,8 @@ bool Chokes(const std::vector<char>& bytes, const std::string& when) {
 
 int main(int argc, char** argv) {
   if (argc < 4) return 100;
+  if (argc > 4 && std::string(argv[4]).starts_with("sleep:"))
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(argv[4] + 6)));
   const std::string when = argv[2];
   std::vector<char> bytes;
   if (when != "always") {

@@ -85,7 +85,8 @@ TEST_F(ProgramSearchTest, FindsTheRowsThatMakeTheProgramMisbehave) {
     ASSERT_EQ(result.Ending, RowSearchEnding::Finished) << result.Message;
     EXPECT_EQ(result.Found, c.expected);
     EXPECT_TRUE(result.Inconsistency.empty()) << result.Inconsistency;
-    EXPECT_LE(result.RunsUsed, SearchRunBound(kRows, std::max<std::size_t>(1, c.expected.size())));
+    EXPECT_LE(result.RunsUsed,
+              SearchRunBound(c.question, kRows, std::max<std::size_t>(1, c.expected.size())));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(scratch)))
         << "the scratch copies are gone";
     EXPECT_EQ(testing::ReadBytes(source_), std::vector<std::uint8_t>(4096, 0))

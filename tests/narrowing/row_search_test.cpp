@@ -71,11 +71,13 @@ TEST(RowSearchTest, FindsTheRowsThatMatterWithinTheBound) {
       const RowSearchResult result = Search(c.rows, test.Trial(), c.question, jobs);
       ASSERT_EQ(result.Ending, RowSearchEnding::Finished) << result.Message;
       EXPECT_TRUE(result.Inconsistency.empty()) << result.Inconsistency;
+      EXPECT_FALSE(result.GroupsHidRows);
       RowSubset expected = c.matter;
       if (c.question == SearchQuestion::SmallestSet && !c.together) expected = {c.matter.front()};
       if (c.question == SearchQuestion::EachRow && c.together) expected = {};
       EXPECT_EQ(result.Found, expected);
-      EXPECT_LE(result.RunsUsed, SearchRunBound(c.rows, std::max<std::size_t>(1, expected.size())));
+      EXPECT_LE(result.RunsUsed, SearchRunBound(c.question, c.rows,
+                                                std::max<std::size_t>(1, expected.size())));
       EXPECT_GE(result.RunsMade, result.RunsUsed);
       if (jobs == 1) {
         EXPECT_EQ(result.RunsMade, result.RunsUsed);
@@ -85,6 +87,57 @@ TEST(RowSearchTest, FindsTheRowsThatMatterWithinTheBound) {
       EXPECT_EQ(static_cast<std::size_t>(found), expected.size());
     }
   }
+}
+
+// A test that is not monotone: the program crashes when an odd number of the chosen rows are
+// written, so two of them together hide each other.
+TrialFunction OddCountCrashes(RowSubset chosen) {
+  return [chosen](const RowSubset& rows, const CancelFlag&) {
+    std::size_t present = 0;
+    for (const std::size_t row : chosen) present += std::binary_search(rows.begin(), rows.end(), row);
+    return present % 2 == 1 ? kCrash : kClean;
+  };
+}
+
+TEST(RowSearchTest, EachRowTriesAloneTheRowsThatGroupsHid) {
+  RowSubset manyHidden;  // 100 rows that hide each other in pairs, and one more
+  for (std::size_t row = 0; row < 100; ++row) manyHidden.push_back(row);
+  manyHidden.push_back(150);
+  struct Case {
+    std::size_t rows;
+    RowSubset chosen;
+  };
+  const Case cases[] = {
+      // Rows 1 and 2 share every group they are in: only the check of the groups finds them.
+      {16, {1, 2, 9}},
+      // More rows ruled out in groups than the check tries: the ones it draws give the outcome,
+      // so every such row is tried alone.
+      {200, manyHidden},
+  };
+  for (const Case& c : cases) {
+    for (const int jobs : {1, 2}) {
+      SCOPED_TRACE(::testing::Message() << c.rows << " rows, jobs " << jobs);
+      const RowSearchResult result =
+          Search(c.rows, OddCountCrashes(c.chosen), SearchQuestion::EachRow, jobs);
+      ASSERT_EQ(result.Ending, RowSearchEnding::Finished) << result.Message;
+      EXPECT_EQ(result.Found, c.chosen);
+      EXPECT_TRUE(result.GroupsHidRows);
+    }
+  }
+}
+
+TEST(RowSearchTest, EachRowAsksRowsAloneWhenMostGiveTheOutcome) {
+  // 199 of 200 rows crash the program alone: halving down to each would take about 400 runs.
+  RowSubset matter;
+  for (std::size_t row = 0; row < 200; ++row) {
+    if (row != 57) matter.push_back(row);
+  }
+  const ChosenRowsTest test{matter, false};
+  const RowSearchResult result = Search(200, test.Trial(), SearchQuestion::EachRow, 1);
+  ASSERT_EQ(result.Ending, RowSearchEnding::Finished) << result.Message;
+  EXPECT_EQ(result.Found, matter);
+  EXPECT_LE(result.RunsUsed, 240);
+  EXPECT_FALSE(result.GroupsHidRows);
 }
 
 TEST(RowSearchTest, RefusesATestThatCannotTellTheRowsApart) {
@@ -112,6 +165,23 @@ TEST(RowSearchTest, SaysWhenTheTestLooksInconsistent) {
   };
   const RowSearchResult result = Search(64, flaky, SearchQuestion::SmallestSet, 1);
   EXPECT_FALSE(result.Inconsistency.empty());
+  EXPECT_TRUE(result.Inconsistency.starts_with("The test looked inconsistent: "))
+      << result.Inconsistency;
+}
+
+TEST(RowSearchTest, TheFinalCheckRunAgainCatchesALieThatKeptARow) {
+  // Row 5 crashes the program alone, but the first run of row 5 by itself says it does not: the
+  // search then keeps row 0 too, and every later question agrees with that set.
+  bool lied = false;
+  const TrialFunction liesOnce = [&](const RowSubset& rows, const CancelFlag&) {
+    if (rows == RowSubset{5} && !lied) {
+      lied = true;
+      return kClean;
+    }
+    return std::binary_search(rows.begin(), rows.end(), std::size_t{5}) ? kCrash : kClean;
+  };
+  const RowSearchResult result = Search(16, liesOnce, SearchQuestion::SmallestSet, 1);
+  EXPECT_EQ(result.Found, (RowSubset{0, 5}));
   EXPECT_TRUE(result.Inconsistency.starts_with("The test looked inconsistent: "))
       << result.Inconsistency;
 }

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/program_run.h"
@@ -35,15 +34,9 @@ class OwnedHandle {
 // every writer has closed the pipe, or when told to stop.
 class OutputReader {
  public:
-  OutputReader(HANDLE pipe, WatchedOutput& watched)
-      : pipe_(pipe), watched_(watched), done_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
-    thread_ = std::thread([this] {
-      char buffer[65536];
-      DWORD got = 0;
-      while (!stop_.load() && ReadFile(pipe_, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        watched_.Take(std::string_view(buffer, got));
-      SetEvent(done_.Get());
-    });
+  OutputReader(HANDLE pipe, WatchedOutput& watched) : pipe_(pipe), watched_(watched) {
+    // A thread of the system's own: its handle is what a blocked read is called off by.
+    thread_.Reset(CreateThread(nullptr, 0, &OutputReader::Read, this, 0, nullptr));
   }
   ~OutputReader() { Stop(0); }
   OutputReader(const OutputReader&) = delete;
@@ -51,22 +44,34 @@ class OutputReader {
 
   // Waits up to `wait` milliseconds for the last writer to close the pipe, then stops reading.
   void Stop(DWORD wait) {
-    if (!thread_.joinable()) return;
-    if (WaitForSingleObject(done_.Get(), wait) != WAIT_OBJECT_0) {
+    if (thread_.Get() == nullptr || stopped_) return;
+    stopped_ = true;
+    if (WaitForSingleObject(thread_.Get(), wait) != WAIT_OBJECT_0) {
       stop_.store(true);
       // A read blocked on a writer that lives on (outside the job) is called off.
-      while (WaitForSingleObject(done_.Get(), 10) == WAIT_TIMEOUT)
-        CancelSynchronousIo(thread_.native_handle());
+      do {
+        CancelSynchronousIo(thread_.Get());
+      } while (WaitForSingleObject(thread_.Get(), 10) == WAIT_TIMEOUT);
     }
-    thread_.join();
   }
 
  private:
+  static DWORD WINAPI Read(void* self) {
+    auto& reader = *static_cast<OutputReader*>(self);
+    char buffer[65536];
+    DWORD got = 0;
+    while (!reader.stop_.load() &&
+           ReadFile(reader.pipe_, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+      reader.watched_.Take(std::string_view(buffer, got));
+    }
+    return 0;
+  }
+
   HANDLE pipe_;
   WatchedOutput& watched_;
-  OwnedHandle done_;
   std::atomic<bool> stop_{false};
-  std::thread thread_;
+  bool stopped_ = false;
+  OwnedHandle thread_;
 };
 
 // The program's path quoted as Windows splits a command line, then the parameters as given.
