@@ -108,6 +108,7 @@ int RunNarrowCommand(const NarrowRequest& request, std::ostream& out, std::ostre
   if (!search.Inconsistency.empty()) messages << search.Inconsistency << '\n';
   if (!report.TargetWritten.empty()) messages << "Wrote " << report.TargetWritten << '\n';
   if (!report.TargetFailure.empty()) messages << report.TargetFailure << '\n';
+  if (!report.ScratchFailure.empty()) messages << report.ScratchFailure << '\n';
   int status = search.Ending == RowSearchEnding::Cancelled ? kExitInterrupted : kExitCompleted;
   if (request.OutPath) {
     try {

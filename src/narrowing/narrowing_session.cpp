@@ -35,6 +35,7 @@ NarrowingReport RunNarrowing(const NarrowingRequest& request,
       return trials.Run(rows, runCancel);
     };
     report.Search = SearchRows(request.Rows.size(), request.Rule, options, trial, progress, cancel);
+    report.ScratchFailure = trials.RemoveScratch();
   }
   for (const std::size_t position : report.Search.Found)
     report.FoundListIndices.push_back(request.Rows[position].ListIndex);

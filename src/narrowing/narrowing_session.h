@@ -40,6 +40,8 @@ struct NarrowingReport {
   std::string TargetWritten;
   // Why the target could not be written; empty when it was or was not to be.
   std::string TargetFailure;
+  // Why the test runs' scratch folder could not be removed whole; empty when it was.
+  std::string ScratchFailure;
   std::chrono::milliseconds Elapsed{0};
 };
 

@@ -86,6 +86,18 @@ ProgramTrials::ProgramTrials(ProgramTrialSetup setup, int parallelRuns)
       // Found before any run moves into its folder: "./parser" means the one here.
       programPath_(ResolveProgramPath(setup_.Program.Program)),
       scratch_("glitchmill-search-") {
+  // Windows programs split their command line at quotes: a quoted path cannot hold one.
+  if (setup_.Program.QuoteTarget) {
+    const bool inName = setup_.CopyName.find('"') != std::string::npos;
+    if (inName || (setup_.Program.FullPath && scratch_.Path().find('"') != std::string::npos)) {
+      throw Failure(kGeneralFailureKind,
+                    (inName ? "The target's name \"" + setup_.CopyName
+                            : "The scratch folder's path \"" + scratch_.Path()) +
+                        "\" holds a double quote, which a path in quotes cannot pass to the test "
+                        "program: the test copies could not be named to it. Choose another name, "
+                        "or pass it without quotes.");
+    }
+  }
   const std::int64_t size = SourceSize(setup_.SourcePath);
   if (const std::string outside = RowOutsideFile(setup_.Rows, size); !outside.empty())
     throw Failure(kGeneralFailureKind, outside);

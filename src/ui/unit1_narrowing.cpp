@@ -48,7 +48,8 @@ QString ResultText(const NarrowingReport& report, std::size_t rowCount) {
                      .arg(search.RunsMade);
   const std::string groups = search.GroupsHidRows ? kGroupsHidRowsText : "";
   for (const std::string& more :
-       {search.Message, groups, search.Inconsistency, report.TargetFailure}) {
+       {search.Message, groups, search.Inconsistency, report.TargetFailure,
+        report.ScratchFailure}) {
     if (!more.empty()) text += "\n" + QString::fromStdString(more);
   }
   return text;

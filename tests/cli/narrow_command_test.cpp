@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#endif
+
 #include <filesystem>
 
 #include "combos/combination_file.h"
@@ -113,6 +120,13 @@ TEST_F(NarrowCommandTest, ATestThatCannotTellTheRowsApartIsRefused) {
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
   }
+#ifndef _WIN32  // where a file name may hold a double quote
+  const auto quoted = Narrow("any:70 crash", {"--target", "fo\"und.bin"});
+  EXPECT_EQ(quoted.exitStatus, 1);
+  EXPECT_NE(quoted.err.find("The target's name \"fo\"und.bin\" holds a double quote"),
+            std::string::npos)
+      << quoted.err;
+#endif
   const auto run = Narrow("any:70 crash", {}, {}, folder.File("missing-program"));
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_NE(run.err.find("Cannot start "), std::string::npos) << run.err;
@@ -146,6 +160,72 @@ TEST_F(NarrowCommandTest, CtrlCPrintsTheRowsSoFarAndLeavesNothingBehind) {
       << "a test run is still going";
   EXPECT_EQ(testing::ReadBytes(source), Bytes(2048, 0));
 }
+
+#ifndef _WIN32
+// Starts glitchmill-cli narrow in the test's folder without waiting, its scratch folders made in
+// `scratch`.
+pid_t StartNarrow(const std::vector<std::string>& arguments, const std::string& folder,
+                  const std::string& scratch) {
+  std::vector<std::string> all{GLITCHMILL_CLI_PATH, "narrow"};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& argument : all) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::string temporary = "TMPDIR=" + scratch;
+  std::string path = std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "");
+  char* environment[] = {temporary.data(), path.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t started = 0;
+  posix_spawn(&started, argv[0], &actions, nullptr, argv.data(), environment);
+  posix_spawn_file_actions_destroy(&actions);
+  return started;
+}
+
+TEST_F(NarrowCommandTest, AClosedTerminalOrAKillEndsEveryTestRunAndNoCopyIsLeftForLong) {
+  struct Case {
+    int signal;
+    const char* name;
+  };
+  for (const Case c : {Case{SIGHUP, "picky-hup"}, Case{SIGKILL, "picky-killed"}}) {
+    SCOPED_TRACE(c.name);
+    testing::TemporaryFolder scratch;
+    const std::string parser = folder.File(c.name);
+    std::filesystem::copy_file(GLITCHMILL_PICKY_PARSER, std::filesystem::u8path(parser));
+    // Runs with row 7 hang for a minute; with two jobs two of them run at once.
+    const pid_t narrow = StartNarrow({"run.cmb", "--source", source, "--program", parser,
+                                      "--quote", "--after", " any:70 hang", "--when", "hang",
+                                      "--timeout", "60", "--jobs", "2"},
+                                     folder.Path().string(), scratch.Path().string());
+    ASSERT_GT(narrow, 0);
+    ASSERT_TRUE(testing::WaitFor([&] { return testing::ProgramRunning(parser); }));
+    ::kill(narrow, c.signal);
+    int status = 0;
+    ::waitpid(narrow, &status, 0);
+    EXPECT_TRUE(testing::WaitFor([&] { return !testing::ProgramRunning(parser); }))
+        << "a test run outlived the search";
+    if (c.signal == SIGHUP) {
+      // As Ctrl+C: the search ends itself, and its scratch folder goes with it.
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+      EXPECT_TRUE(testing::NamesIn(scratch.Path().string()).empty());
+    } else {
+      // Killed outright, it leaves its scratch folder, which the next search removes.
+      EXPECT_EQ(testing::NamesIn(scratch.Path().string()).size(), 1u);
+      const pid_t next =
+          StartNarrow({"run.cmb", "--source", source, "--program", GLITCHMILL_PICKY_PARSER,
+                       "--quote", "--after", " any:70 crash", "--target", "next.bin"},
+                      folder.Path().string(), scratch.Path().string());
+      ::waitpid(next, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_TRUE(testing::NamesIn(scratch.Path().string()).empty());
+    }
+    testing::EndRunningCopies(parser);
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace glitchmill

@@ -7,12 +7,14 @@
 //           always             (FILE is not read)
 //   ACTION: crash | hang | spawn-hang | exit:N | print:TEXT | touch:PATH (makes the file PATH)
 //           | verdict:PATH (makes the file PATH whole, saying "choked" or "fine", either way)
+//           | readonly:NAME (leaves a folder NAME with a file in it, both read-only)
 // Otherwise it prints "fine" and exits with 0. Addresses are decimal. With sleep:MS it first
 // sleeps that long, as a program that takes its time to parse.
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -136,6 +138,15 @@ int main(int argc, char** argv) {
   if (action.starts_with("exit:")) return std::atoi(action.c_str() + 5);
   if (action.starts_with("touch:")) {
     std::ofstream(action.substr(6)) << "choked";
+    return 0;
+  }
+  if (action.starts_with("readonly:")) {
+    const std::filesystem::path folder = action.substr(9);
+    std::filesystem::create_directory(folder);
+    std::ofstream(folder / "kept.txt") << "kept";
+    using std::filesystem::perms;
+    std::filesystem::permissions(folder / "kept.txt", perms::owner_read);
+    std::filesystem::permissions(folder, perms::owner_read | perms::owner_exec);
     return 0;
   }
   if (action.starts_with("print:")) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "common/failure.h"
 #include "narrowing/program_trials.h"
 #include "narrowing/row_search.h"
 #include "support/temporary_folder.h"
+#include "support/unprivileged_child.h"
 #include "support/waiting.h"
 
 namespace glitchmill {
@@ -144,6 +146,49 @@ TEST_F(ProgramSearchTest, AFlakyProgramIsCalledInconsistent) {
       [&](const RowSubset& rows, const CancelFlag& cancel) { return trials.Run(rows, cancel); },
       {}, nullptr);
   EXPECT_TRUE(result.Inconsistency.starts_with("The test looked inconsistent")) << result.Message;
+}
+
+TEST_F(ProgramSearchTest, WhatAProgramLeftReadOnlyGoesWithItsRun) {
+  // Permissions bind for an ordinary user only: the check drops root's privileges.
+  const std::string problem = testing::RunUnprivileged([&]() -> std::string {
+    std::string scratch;
+    std::string failure;
+    {
+      ProgramTrials trials(Setup("always readonly:left"), 1);
+      scratch = trials.ScratchPath();
+      const CancelFlag cancel;
+      for (const RowSubset& rows : {RowSubset{}, RowSubset{1}}) trials.Run(rows, cancel);
+      const std::vector<std::string> left = testing::NamesIn(scratch);
+      if (left.size() != 1) return "a run's folder stayed: " + left.back();
+      failure = trials.RemoveScratch();
+    }
+    if (!failure.empty()) return failure;
+    return std::filesystem::exists(std::filesystem::u8path(scratch)) ? "the scratch folder stayed"
+                                                                     : "";
+  });
+  EXPECT_EQ(problem, "");
+}
+
+TEST_F(ProgramSearchTest, AScratchFolderWhoseOwnerIsGoneIsRemovedByTheNextSearch) {
+  namespace fs = std::filesystem;
+  const ScratchFolder inUse("glitchmill-search-");
+  // What an owner killed outright leaves: its owner file, held by nobody, and its copies; and a
+  // folder still being made, without an owner file yet.
+  const fs::path temporary = fs::u8path(inUse.Path()).parent_path();
+  const fs::path abandoned = temporary / ("glitchmill-search-left-" + fs::u8path(inUse.Path()).filename().string());
+  const fs::path beingMade = temporary / ("glitchmill-search-new-" + fs::u8path(inUse.Path()).filename().string());
+  for (const fs::path& folder : {abandoned, beingMade}) {
+    fs::create_directory(folder);
+    std::ofstream(folder / "copy.bin") << "copy";
+  }
+  std::ofstream(abandoned / native::kScratchOwnerFile) << "";
+  {
+    const ProgramTrials trials(Setup("any:70 crash"), 1);
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_TRUE(fs::exists(fs::u8path(inUse.Path()))) << "a folder whose owner lives is kept";
+    EXPECT_TRUE(fs::exists(beingMade)) << "a folder without an owner file is kept";
+  }
+  fs::remove_all(beingMade);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ void Hang() {
 
 #ifdef _WIN32
 // Starts a copy of this program that hangs, with the creation flags given.
-void StartHangingCopy(DWORD flags) {
+void StartHangingCopyWith(DWORD flags) {
   wchar_t path[32768];
   GetModuleFileNameW(nullptr, path, 32768);
   std::wstring line = L"\"" + std::wstring(path) + L"\" hang";
@@ -48,7 +48,7 @@ void StartHangingCopy(DWORD flags) {
 void StartHangingCopy(const char* self) {
 #ifdef _WIN32
   (void)self;
-  StartHangingCopy(0);
+  StartHangingCopyWith(0);
 #else
   char hang[] = "hang";
   char* argv[] = {const_cast<char*>(self), hang, nullptr};
@@ -60,7 +60,7 @@ void StartHangingCopy(const char* self) {
 void StartDaemon(const char* self) {
 #ifdef _WIN32
   (void)self;
-  StartHangingCopy(DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP);
+  StartHangingCopyWith(DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP);
 #else
   const pid_t middle = ::fork();
   if (middle == 0) {

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -28,6 +31,35 @@ ScratchFolder::ScratchFolder(std::string_view prefix) {
                                        std::strerror(errno));
   }
   path_ = name.data();
+  owner_ = native::HoldScratchOwner(path_);
+  RemoveAbandonedScratchFolders(path_, prefix);
 }
 
+namespace native {
+
+// flock: the lock goes with the last descriptor, which the system closes when its holder dies.
+std::intptr_t HoldScratchOwner(const std::string& folder) {
+  const std::string file = folder + "/" + kScratchOwnerFile;
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void LetGoScratchOwner(std::intptr_t owner) {
+  if (owner >= 0) ::close(static_cast<int>(owner));
+}
+
+bool ScratchOwnerGone(const std::string& folder) {
+  const std::string file = folder + "/" + kScratchOwnerFile;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;  // no owner file: not ours, or one still being made
+  const bool gone = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return gone;
+}
+
+}  // namespace native
 }  // namespace glitchmill

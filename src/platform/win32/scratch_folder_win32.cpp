@@ -28,6 +28,8 @@ ScratchFolder::ScratchFolder(std::string_view prefix) {
     const std::wstring candidate = base + suffix;
     if (CreateDirectoryW(candidate.c_str(), nullptr)) {
       path_ = win32::Utf8(candidate);
+      owner_ = native::HoldScratchOwner(path_);
+      RemoveAbandonedScratchFolders(path_, prefix);
       return;
     }
     if (GetLastError() != ERROR_ALREADY_EXISTS) {
@@ -38,4 +40,29 @@ ScratchFolder::ScratchFolder(std::string_view prefix) {
   throw Failure(kInOutErrorKind, "Cannot create a scratch folder in " + win32::Utf8(folder));
 }
 
+namespace native {
+
+// Opened with no sharing and kept open: nobody else can open the file while its holder lives, and
+// the file stays when the holder dies.
+std::intptr_t HoldScratchOwner(const std::string& folder) {
+  const std::wstring file = win32::Wide(folder + "\\" + kScratchOwnerFile);
+  const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  return handle == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(handle);
+}
+
+void LetGoScratchOwner(std::intptr_t owner) {
+  if (owner != -1) CloseHandle(reinterpret_cast<HANDLE>(owner));
+}
+
+bool ScratchOwnerGone(const std::string& folder) {
+  const std::wstring file = win32::Wide(folder + "\\" + kScratchOwnerFile);
+  const HANDLE handle =
+      CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;  // held, or no owner file
+  CloseHandle(handle);
+  return true;
+}
+
+}  // namespace native
 }  // namespace glitchmill
