@@ -55,12 +55,15 @@ class RowSearch {
         }
       } else {
         // The runs to have going: the questions the search needs now and the likeliest next
-        // ones. A run that fell out of them is ended, so the ones needed now never wait.
+        // ones. A run that fell out of them is ended, so that the ones needed now never wait
+        // for a guess, unless the search asks it later anyway.
         const std::vector<RowSubset> wanted = Wanted(jobs_);
         std::vector<std::uint64_t> unwanted;
         trials.ForEachLiveRun([&](std::uint64_t id, const RowSubset& rows) {
-          if (std::find(wanted.begin(), wanted.end(), rows) == wanted.end())
+          if (std::find(wanted.begin(), wanted.end(), rows) == wanted.end() &&
+              !(startChecked_ && plan_->AsksLater(rows))) {
             unwanted.push_back(id);
+          }
         });
         for (const std::uint64_t id : unwanted) trials.Cancel(id);
         for (const RowSubset& rows : wanted) {
@@ -218,8 +221,8 @@ class RowSearch {
   }
 
   // The questions to run now: those the search needs, then those it would need next under
-  // either verdict of its first open question ("does not show" first: the likelier while a
-  // search narrows down), breadth first, up to `limit`.
+  // either verdict of its first open question (the likelier verdict first), breadth first, up to
+  // `limit`.
   std::vector<RowSubset> Wanted(std::size_t limit) const {
     std::vector<RowSubset> wanted;
     const auto add = [&](const RowSubset& rows) {
@@ -249,10 +252,12 @@ class RowSearch {
         }
       }
       for (const RowSubset& rows : questions) add(rows);
-      std::unique_ptr<SearchPlan> doesNotShow = plan->Clone();
-      doesNotShow->Answer(questions.front(), Verdict::DoesNotShow);
-      plan->Answer(questions.front(), Verdict::Shows);
-      frontier.push_back(std::move(doesNotShow));
+      const Verdict likelier = plan->LikelierVerdict();
+      std::unique_ptr<SearchPlan> likely = plan->Clone();
+      likely->Answer(questions.front(), likelier);
+      plan->Answer(questions.front(),
+                   likelier == Verdict::Shows ? Verdict::DoesNotShow : Verdict::Shows);
+      frontier.push_back(std::move(likely));
       frontier.push_back(std::move(plan));
     }
     if (wanted.size() > limit) wanted.resize(limit);

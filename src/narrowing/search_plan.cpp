@@ -124,6 +124,13 @@ class SmallestSetPlan final : public SearchPlan {
 
   std::size_t RowsInQuestion() const override { return high_; }
 
+  // A found set rarely shows alone while rows remain before it, and a found row is rarely one to
+  // leave out; a prefix is as likely either way.
+  Verdict LikelierVerdict() const override { return Verdict::DoesNotShow; }
+
+  // Any answer may change the questions after it.
+  bool AsksLater(const RowSubset&) const override { return false; }
+
  private:
   enum class Phase { Bisect, FoundAlone, Confirm, Done };
 
@@ -204,10 +211,7 @@ class EachRowPlan final : public SearchPlan {
 
   void Answer(const RowSubset& subset, Verdict verdict) override {
     if (subset.empty()) return;
-    const auto asked = std::find_if(pending_.begin(), pending_.end(), [&](const Range& range) {
-      return range.first == subset.front() && range.end == subset.back() + 1 &&
-             range.end - range.first == subset.size();
-    });
+    const auto asked = Pending(subset);
     if (asked == pending_.end()) return;
     const Range range = *asked;
     pending_.erase(asked);
@@ -257,12 +261,28 @@ class EachRowPlan final : public SearchPlan {
 
   bool GroupsHidRows() const override { return phase_ == Phase::EveryRowAlone; }
 
+  // A group asked is half of one that showed: at least one of the two halves shows, and once one
+  // has not, the other does.
+  Verdict LikelierVerdict() const override { return Verdict::Shows; }
+
+  // Every group waiting is asked, unless most rows turn out to give the outcome alone.
+  bool AsksLater(const RowSubset& subset) const override {
+    return !subset.empty() && Pending(subset) != pending_.end();
+  }
+
  private:
   struct Range {
     std::size_t first;
     std::size_t end;
   };
   enum class Phase { Groups, GroupCheck, EveryRowAlone };
+
+  std::deque<Range>::const_iterator Pending(const RowSubset& subset) const {
+    return std::find_if(pending_.begin(), pending_.end(), [&](const Range& range) {
+      return range.first == subset.front() && range.end == subset.back() + 1 &&
+             range.end - range.first == subset.size();
+    });
+  }
 
   void AskAlone(std::size_t row, bool first = false) {
     askedAlone_[row] = true;

@@ -46,6 +46,12 @@ class SearchPlan {
   virtual std::vector<RowStanding> Standings() const = 0;
   // Rows whose standing is still open.
   virtual std::size_t RowsInQuestion() const = 0;
+  // Whether the search will ask `subset` later whatever the verdicts before it, though it is not
+  // among the first questions now: a run of it is worth finishing.
+  virtual bool AsksLater(const RowSubset& subset) const = 0;
+  // The verdict the first of NextQuestions() is likelier to get, for running ahead the questions
+  // that would follow it.
+  virtual Verdict LikelierVerdict() const = 0;
   // EachRow: groups that did not give the outcome held rows that give it alone (more rows took
   // it away), so every row ruled out in a group was then tried alone.
   virtual bool GroupsHidRows() const { return false; }

@@ -193,6 +193,34 @@ TEST_F(NarrowingWindowTest, CancelAndClosingTheWindowEndTheSearchAndItsRuns) {
   EXPECT_EQ(glitchmill::testing::ReadBytes(source), Bytes(2048, 0));
 }
 
+TEST_F(NarrowingWindowTest, WhatExecuteStartedOutlivesASearch) {
+  // A search ends whatever its test programs leave behind; what "Execute" started is the
+  // user's and stays.
+  glitchmill::testing::TemporaryFolder programs;
+  const std::string executed =
+      programs.File("picky-executed" + std::string(glitchmill::testing::kExecutableSuffix));
+  std::filesystem::copy_file(GLITCHMILL_PICKY_PARSER, std::filesystem::u8path(executed));
+  UseProgram(executed);
+  form->Edit11->setText(" always hang");
+  QTest::mouseClick(form->findChild<QPushButton*>("Button11"), Qt::LeftButton);
+  ASSERT_TRUE(glitchmill::testing::WaitFor(
+      [&] { return glitchmill::testing::ProgramRunning(executed); }));
+
+  UseProgram(GLITCHMILL_PICKY_PARSER);
+  form->Edit11->setText(" any:70 crash");
+  boxes.shown.clear();
+  WhenDialogShows([](NarrowingDialog& dialog) {
+    dialog.findChild<QComboBox*>("OutcomeChoice")->setCurrentIndex(1);  // a crash
+    Start(dialog);
+  });
+  form->FindCombinationsThatMatter();
+  ASSERT_FALSE(boxes.shown.isEmpty());
+  EXPECT_TRUE(boxes.shown.constLast().startsWith("info: 1 of 100 combinations matter ("))
+      << boxes.shown.constLast().toStdString();
+  EXPECT_TRUE(glitchmill::testing::ProgramRunning(executed));
+  glitchmill::testing::EndRunningCopies(executed);
+}
+
 TEST_F(NarrowingWindowTest, SaysWhatIsMissingBeforeAnyDialog) {
   boxes.shown.clear();
   form->Combos->Clear();
