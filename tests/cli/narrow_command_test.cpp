@@ -91,6 +91,16 @@ TEST_F(NarrowCommandTest, PrintsTheRowsFoundAndWritesThemOut) {
   }
 }
 
+TEST_F(NarrowCommandTest, EachFindsTheRowsThatGroupsHidAndSaysTheTestIsNotMonotone) {
+  // Rows 7 and 8 crash the parser alone, not together: every group holding both says "no". Few
+  // rows, so that the check of the groups tries each of them alone.
+  const testing::ChildResult result = Narrow(
+      "odd:70,80,500 crash", {"--each", "--when", "crash", "--jobs", "2", "--rows", "3,7,8,20,50,60"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out, "7,8,50\n");
+  EXPECT_NE(result.err.find("The test is not monotone: "), std::string::npos) << result.err;
+}
+
 TEST_F(NarrowCommandTest, OverwriteWritesTheFoundRowsIntoTheSource) {
   const testing::ChildResult result = Narrow("any:330 crash", {"--overwrite"});
   ASSERT_EQ(result.exitStatus, 0) << result.err;

@@ -3,6 +3,7 @@
 //   picky_parser FILE WHEN ACTION [sleep:MS]
 //   WHEN:   any:A,B,...        any of them differs
 //           all:A,B,...        all of them differ
+//           odd:A,B,...        an odd number of them differ (two together hide each other)
 //           flaky:A:COUNTER    A differs, on every other such run only (COUNTER counts them)
 //           always             (FILE is not read)
 //   ACTION: crash | hang | spawn-hang | exit:N | print:TEXT | touch:PATH (makes the file PATH)
@@ -75,14 +76,16 @@ bool Differs(const std::vector<char>& bytes, long address) {
 bool Chokes(const std::vector<char>& bytes, const std::string& when) {
   const std::string kind = when.substr(0, when.find(':'));
   const std::string rest = when.substr(when.find(':') + 1);
-  if (kind == "any" || kind == "all") {
+  if (kind == "any" || kind == "all" || kind == "odd") {
     bool any = false;
     bool all = true;
+    bool odd = false;
     for (const long address : Addresses(rest)) {
       any = any || Differs(bytes, address);
       all = all && Differs(bytes, address);
+      odd = odd != Differs(bytes, address);
     }
-    return kind == "any" ? any : all;
+    return kind == "any" ? any : kind == "all" ? all : odd;
   }
   if (kind == "flaky") {
     const long address = std::atol(rest.c_str());

@@ -121,6 +121,25 @@ TEST_F(NarrowingWindowTest, TheMenuSearchesTheSelectedRowsAndSelectsWhatMatters)
   EXPECT_EQ(glitchmill::testing::ReadBytes(source), Bytes(2048, 0));
 }
 
+TEST_F(NarrowingWindowTest, TheSummarySaysWhenGroupsHidRows) {
+  // Rows 7 and 8 crash the parser alone, not together.
+  form->Edit11->setText(" odd:70,80,500 crash");
+  const std::vector<std::size_t> searched{3, 7, 8, 20, 50, 60};
+  form->Combos->SelectOnly(searched);
+  boxes.shown.clear();
+  WhenDialogShows([](NarrowingDialog& dialog) {
+    dialog.findChild<QComboBox*>("OutcomeChoice")->setCurrentIndex(1);  // a crash
+    Choose(dialog, "SelectedRowsChoice");
+    Choose(dialog, "EachRowChoice");
+    Start(dialog);
+  });
+  form->FindCombinationsThatMatter();
+  EXPECT_EQ(form->Combos->SelectedRows(), (std::vector<std::size_t>{7, 8, 50}));
+  ASSERT_FALSE(boxes.shown.isEmpty());
+  EXPECT_TRUE(boxes.shown.constLast().contains("\nThe test is not monotone: "))
+      << boxes.shown.constLast().toStdString();
+}
+
 TEST_F(NarrowingWindowTest, TheUserJudgesEachRunOpenedWithShiftF10) {
   const std::string verdict = folder.File("verdict");
   form->Edit11->setText(QString::fromStdString(" any:70,500 verdict:" + verdict));
