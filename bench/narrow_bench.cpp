@@ -70,7 +70,9 @@ int main(int argc, char** argv) {
 
   std::printf("%zu rows, a test program of 20 ms a run; medians of %d searches\n\n", kRows,
               repeats);
-  std::printf("| k | rows matter | question | runs used, 1 job | 2 jobs | bound | runs made, 2 jobs | 1 job | 2 jobs | 2 jobs / 1 job |\n");
+  std::printf(
+      "| k | rows matter | question | runs used, 1 job | 2 jobs | bound | runs made, 2 jobs | 1 "
+      "job | 2 jobs | 2 jobs / 1 job |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
   std::vector<double> smallestShares;
   std::vector<double> eachShares;
@@ -79,13 +81,16 @@ int main(int argc, char** argv) {
     std::set<std::size_t> chosen;
     while (chosen.size() < k) chosen.insert(random() % kRows);
     std::string addresses;
-    for (const std::size_t row : chosen) addresses += (addresses.empty() ? "" : ",") + std::to_string(row);
+    for (const std::size_t row : chosen)
+      addresses += (addresses.empty() ? "" : ",") + std::to_string(row);
     for (const bool together : {false, true}) {
       NarrowingRequest request;
       request.SourcePath = source;
       request.TargetPath = (folder / "found.bin").string();
-      request.Program = {GLITCHMILL_BENCH_SUBJECT, "", std::string(" ") +
-                         (together ? "all:" : "any:") + addresses + " crash sleep:20", true, true};
+      request.Program = {
+          GLITCHMILL_BENCH_SUBJECT, "",
+          std::string(" ") + (together ? "all:" : "any:") + addresses + " crash sleep:20", true,
+          true};
       request.Rule = *OutcomeRule::Parse("crash");
       request.Timeout = std::chrono::seconds(10);
       request.Search.Question = together ? SearchQuestion::SmallestSet : SearchQuestion::EachRow;

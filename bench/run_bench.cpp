@@ -75,10 +75,13 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-  const Subject subjects[] = {{"/bin/true", ResolveProgramPath("true"), ""},
-                              {"a 2 ms program (sleep 0.002)", ResolveProgramPath("sleep"), "0.002"}};
+  const Subject subjects[] = {
+      {"/bin/true", ResolveProgramPath("true"), ""},
+      {"a 2 ms program (sleep 0.002)", ResolveProgramPath("sleep"), "0.002"}};
   std::printf("%d runs a round, %d rounds, medians of the rounds; ms a run\n\n", runs, rounds);
-  std::printf("| program | bare posix_spawn + waitpid | RunProgram | ratio | difference | RunProgram, leftovers ended after each run |\n");
+  std::printf(
+      "| program | bare posix_spawn + waitpid | RunProgram | ratio | difference | RunProgram, "
+      "leftovers ended after each run |\n");
   std::printf("|---|---|---|---|---|---|\n");
   for (const Subject& subject : subjects) {
     std::vector<double> bare;

@@ -33,8 +33,8 @@ std::string Summary(const NarrowingReport& report, std::size_t rowCount) {
   const RowSearchResult& search = report.Search;
   std::ostringstream summary;
   summary << search.Found.size() << " of " << rowCount << " rows matter (" << search.RunsUsed
-          << " test runs used of at most " << search.Bound << ", " << search.RunsMade
-          << " made, " << std::fixed << std::setprecision(1)
+          << " test runs used of at most " << search.Bound << ", " << search.RunsMade << " made, "
+          << std::fixed << std::setprecision(1)
           << static_cast<double>(report.Elapsed.count()) / 1000.0 << " s).";
   return summary.str();
 }
@@ -62,13 +62,13 @@ int RunNarrowCommand(const NarrowRequest& request, std::ostream& out, std::ostre
   narrowing.SourcePath = request.Session.SourcePath;
   narrowing.TargetPath = targetPath;
   narrowing.OverwriteSource = request.Session.Overwrite;
-  narrowing.Program = {request.Program, request.TextBefore, request.TextAfter,
-                       request.QuoteTarget, !request.BareName};
+  narrowing.Program = {request.Program, request.TextBefore, request.TextAfter, request.QuoteTarget,
+                       !request.BareName};
   narrowing.Rule = *OutcomeRule::Parse(request.When);
   narrowing.Timeout =
       std::chrono::milliseconds(static_cast<std::int64_t>(request.TimeoutSeconds * 1000.0));
-  narrowing.Search.Question = request.EachRow ? SearchQuestion::EachRow
-                                              : SearchQuestion::SmallestSet;
+  narrowing.Search.Question =
+      request.EachRow ? SearchQuestion::EachRow : SearchQuestion::SmallestSet;
   narrowing.Search.Jobs = request.Jobs.value_or(DefaultJobs());
   narrowing.Search.MaxRuns = request.MaxRuns.value_or(0);
   // The rows drawn to check the groups: the same for the same --seed.
@@ -113,7 +113,8 @@ int RunNarrowCommand(const NarrowRequest& request, std::ostream& out, std::ostre
   if (request.OutPath) {
     try {
       std::vector<Combination> found;
-      for (const std::size_t position : search.Found) found.push_back(narrowing.Rows[position].Change);
+      for (const std::size_t position : search.Found)
+        found.push_back(narrowing.Rows[position].Change);
       WriteCombinationFile(*request.OutPath, found);
     } catch (const Failure& failure) {
       messages << ErrorReport(failure) << '\n';

@@ -10,8 +10,9 @@ namespace glitchmill {
 
 CLI::App& AddNarrowCommand(CLI::App& app, NarrowRequest& request) {
   CLI::App& command = *app.add_subcommand(
-      "narrow", "Find the combinations that matter: the rows that still make the test program do "
-                "what all the rows make it do.");
+      "narrow",
+      "Find the combinations that matter: the rows that still make the test program do "
+      "what all the rows make it do.");
   command.footer(
       "Example:\n"
       "  glitchmill-cli narrow run.cmb --source song.mp3 --program /usr/bin/player \\\n"
@@ -19,22 +20,26 @@ CLI::App& AddNarrowCommand(CLI::App& app, NarrowRequest& request) {
       "\n"
       "Each test run writes the rows it tries into a fresh copy of SOURCE in a private scratch\n"
       "folder and starts PROGRAM with: the text before, the copy's path, the text after (nothing\n"
-      "is put between them, as \"Execute\" does). SOURCE is never written, except the found rows\n"
-      "with --overwrite. Prints the found rows' indices (as --rows takes them); a summary goes to\n"
-      "standard error. Exit status: 0 when the search ended, 1 when all the rows do not give the\n"
-      "outcome, no rows also give it, or a run could not be made; 2 for a usage error; 130 when\n"
-      "interrupted (Ctrl+C), after printing the rows found so far.");
+      "is put between them, as \"Execute\" does); a relative PROGRAM is found from here, a bare\n"
+      "name through PATH. SOURCE is never written, except the found rows with --overwrite.\n"
+      "Prints the found rows' indices (as --rows takes them); a summary goes to standard error.\n"
+      "Exit status: 0 when the search ended, 1 when all the rows do not give the outcome, no\n"
+      "rows also give it, or a run could not be made; 2 for a usage error; 130 when\n"
+      "interrupted (Ctrl+C, SIGTERM, a closed terminal), after printing the rows found so far.");
   AddCombosAndSource(command, request.CombosPath, request.Session);
   command
-      .add_option("--program", request.Program,
-                  "The test program, started directly (no shell). Example: --program /usr/bin/player")
+      .add_option(
+          "--program", request.Program,
+          "The test program, started directly (no shell). Example: --program /usr/bin/player")
       ->required()
       ->type_name("PATH");
-  command.add_option("--before", request.TextBefore,
-                     "Text before the copy's path. Example: --before \"--play \"")
+  command
+      .add_option("--before", request.TextBefore,
+                  "Text before the copy's path. Example: --before \"--play \"")
       ->type_name("TEXT");
-  command.add_option("--after", request.TextAfter,
-                     "Text after the copy's path; start it with a space. Example: --after \" --quit\"")
+  command
+      .add_option("--after", request.TextAfter,
+                  "Text after the copy's path; start it with a space. Example: --after \" --quit\"")
       ->type_name("TEXT");
   command.add_flag("--quote", request.QuoteTarget,
                    "Put the copy's path in double quotes. Example: --quote");
@@ -48,8 +53,10 @@ CLI::App& AddNarrowCommand(CLI::App& app, NarrowRequest& request) {
       ->type_name("OUTCOME")
       ->check(
           [](const std::string& text) -> std::string {
-            return OutcomeRule::Parse(text) ? "" : "not one of same, crash, hang, nonzero, "
-                                                    "exit:N, output:TEXT: " + text;
+            return OutcomeRule::Parse(text) ? ""
+                                            : "not one of same, crash, hang, nonzero, "
+                                              "exit:N, output:TEXT: " +
+                                                  text;
           },
           "OUTCOME");
   command
@@ -65,7 +72,8 @@ CLI::App& AddNarrowCommand(CLI::App& app, NarrowRequest& request) {
       ->check(CLI::Range(1, 256));
   command.add_flag("--each", request.EachRow,
                    "Find every row that gives the outcome by itself, instead of the smallest "
-                   "set. Example: --each");
+                   "set; rows ruled out in groups are checked alone (32 of them, drawn with "
+                   "--seed, when there are more). Example: --each");
   command
       .add_option("--max-runs", request.MaxRuns,
                   "Stop after this many test runs (default: four per row). Example: --max-runs 500")
@@ -84,8 +92,9 @@ CLI::App& AddNarrowCommand(CLI::App& app, NarrowRequest& request) {
       .FixedName =
           "Derive \"corrupt\" + the source's extension as the target's name. Example: "
           "--fixed-name",
-      .Seed = "Seed the generator (the derived name); without it the clock seeds it. Example: "
-              "--seed 42"};
+      .Seed =
+          "Seed the generator (the derived name); without it the clock seeds it. Example: "
+          "--seed 42"};
   AddTargetOptions(command, request.Session, help);
   AddSeedOption(command, request.Session, help);
   return command;

@@ -65,10 +65,9 @@ struct ProgramTrials::RunFolder {
     copy = path + "/" + setup.CopyName;
     WriteCopyWithRows(setup.SourcePath, copy, setup.Rows, rows);
     request.Program = trials.programPath_;
-    request.Parameters =
-        ComposeTestHostParameters(setup.Program.TextBefore, setup.Program.QuoteTarget,
-                                  setup.Program.FullPath ? copy : setup.CopyName,
-                                  setup.Program.TextAfter);
+    request.Parameters = ComposeTestHostParameters(
+        setup.Program.TextBefore, setup.Program.QuoteTarget,
+        setup.Program.FullPath ? copy : setup.CopyName, setup.Program.TextAfter);
     request.WorkingFolder = path;
     request.WatchedText = setup.WatchedText;
   }
@@ -104,11 +103,11 @@ ProgramTrials::ProgramTrials(ProgramTrialSetup setup, int parallelRuns)
   const auto copies = static_cast<std::uint64_t>(std::max(1, parallelRuns));
   const std::optional<std::uint64_t> free = FreeSpaceAt(scratch_.Path());
   if (free && *free / copies < static_cast<std::uint64_t>(size)) {
-    throw Failure(kInOutErrorKind,
-                  "The scratch folder " + scratch_.Path() + " has " + MegabytesText(*free) +
-                      " free, too little for " + std::to_string(copies) +
-                      (copies == 1 ? " copy" : " copies") + " of the source (" +
-                      MegabytesText(static_cast<std::uint64_t>(size)) + " each).");
+    throw Failure(kInOutErrorKind, "The scratch folder " + scratch_.Path() + " has " +
+                                       MegabytesText(*free) + " free, too little for " +
+                                       std::to_string(copies) +
+                                       (copies == 1 ? " copy" : " copies") + " of the source (" +
+                                       MegabytesText(static_cast<std::uint64_t>(size)) + " each).");
   }
 }
 
@@ -124,8 +123,8 @@ TrialOutcome ProgramTrials::RunJudged(const RowSubset& rows,
                                       const std::function<TrialOutcome::Answer()>& ask) {
   RunFolder folder(*this, rows);
   CancelFlag answered;
-  std::future<ProgramResult> program = std::async(
-      std::launch::async, [&] { return RunProgram(folder.request, &answered); });
+  std::future<ProgramResult> program =
+      std::async(std::launch::async, [&] { return RunProgram(folder.request, &answered); });
   if (program.wait_for(kStartWait) == std::future_status::ready) {
     const ProgramResult early = program.get();
     OutcomeOf(early, setup_.Program.Program);  // throws when it never started

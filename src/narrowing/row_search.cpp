@@ -19,13 +19,11 @@ class RowSearch {
  public:
   RowSearch(std::size_t rowCount, OutcomeRule rule, const RowSearchOptions& options,
             const TrialFunction& trial,
-            const std::function<void(const RowSearchProgress&)>& progress,
-            const CancelFlag* cancel)
+            const std::function<void(const RowSearchProgress&)>& progress, const CancelFlag* cancel)
       : rowCount_(rowCount),
         rule_(std::move(rule)),
         jobs_(static_cast<std::size_t>(std::max(1, options.Jobs))),
-        maxRuns_(options.MaxRuns > 0 ? options.MaxRuns
-                                     : 4 * static_cast<std::int64_t>(rowCount)),
+        maxRuns_(options.MaxRuns > 0 ? options.MaxRuns : 4 * static_cast<std::int64_t>(rowCount)),
         trial_(trial),
         progress_(progress),
         cancel_(cancel),
@@ -156,8 +154,9 @@ class RowSearch {
     for (;;) {
       const std::vector<RowSubset> questions = plan_->NextQuestions(jobs_);
       if (questions.empty()) break;
-      const auto answered = std::find_if(questions.begin(), questions.end(),
-                                         [&](const RowSubset& rows) { return known_.contains(rows); });
+      const auto answered =
+          std::find_if(questions.begin(), questions.end(),
+                       [&](const RowSubset& rows) { return known_.contains(rows); });
       if (answered == questions.end()) return std::nullopt;
       Known& known = known_.at(*answered);
       Use(known);
@@ -178,10 +177,11 @@ class RowSearch {
         inconsistency_ =
             expected.shows
                 ? "The test looked inconsistent: a re-run of the " +
-                      RowsText(finished.Rows.size()) + " found did not give " +
-                      rule_.Describe() + " again."
+                      RowsText(finished.Rows.size()) + " found did not give " + rule_.Describe() +
+                      " again."
                 : "The test looked inconsistent: a re-run of the rows found with one left out "
-                  "gave " + rule_.Describe() + ", which it did not the first time.";
+                  "gave " +
+                      rule_.Describe() + ", which it did not the first time.";
       }
       return;
     }
@@ -210,11 +210,10 @@ class RowSearch {
              std::includes(rows.begin(), rows.end(), otherRows.begin(), otherRows.end()));
         if (!contradicts) continue;
         const bool newShows = verdict == Verdict::Shows;
-        inconsistency_ = "The test looked inconsistent: " +
-                         RowsText(newShows ? rows.size() : otherRows.size()) + " gave " +
-                         rule_.Describe() + " where " +
-                         RowsText(newShows ? otherRows.size() : rows.size()) +
-                         " holding them did not.";
+        inconsistency_ =
+            "The test looked inconsistent: " + RowsText(newShows ? rows.size() : otherRows.size()) +
+            " gave " + rule_.Describe() + " where " +
+            RowsText(newShows ? otherRows.size() : rows.size()) + " holding them did not.";
         break;
       }
     }

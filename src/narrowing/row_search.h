@@ -22,8 +22,8 @@ using TrialFunction = std::function<TrialOutcome(const RowSubset& rows, const Ca
 
 struct RowSearchOptions {
   SearchQuestion Question = SearchQuestion::SmallestSet;
-  // Test runs at once (at least 1). Runs beyond the one the search needs now decide ahead the
-  // questions it would ask next.
+  // Test runs at once (at least 1): the questions the search needs together (the smallest set
+  // asks more of them a round when there are more jobs), then those it would ask next.
   int Jobs = 1;
   // The most test runs made in all, speculative ones included; 0: four per row.
   std::int64_t MaxRuns = 0;
@@ -40,12 +40,12 @@ struct RowSearchProgress {
 };
 
 enum class RowSearchEnding {
-  Finished,           // the search has its answer
-  Cancelled,          // the cancel flag was raised: the best set so far
-  OutOfRuns,          // MaxRuns were made: the best set so far
-  AllRowsDoNotShow,   // all the rows do not give the outcome asked for
-  NoRowsAlsoShow,     // the outcome comes without any row too: the test cannot tell
-  RunFailed,          // a run could not be made
+  Finished,          // the search has its answer
+  Cancelled,         // the cancel flag was raised: the best set so far
+  OutOfRuns,         // MaxRuns were made: the best set so far
+  AllRowsDoNotShow,  // all the rows do not give the outcome asked for
+  NoRowsAlsoShow,    // the outcome comes without any row too: the test cannot tell
+  RunFailed,         // a run could not be made
 };
 
 // What a search whose groups hid rows says of it, after its count.
@@ -76,9 +76,9 @@ struct RowSearchResult {
 
 // Searches `rowCount` rows (at least 1) for the rows that matter: runs all rows and no rows
 // first (all must show the outcome, none must not), then the plan for `options.Question`, then
-// its final check once more: the found rows, and for the smallest set each of them left out. `progress` hears after every run that finished, on the calling
-// thread; `cancel` (may be null) ends the search with the best set so far. Every run it started
-// has ended when it returns.
+// its final check once more: the found rows, and for the smallest set each of them left out.
+// `progress` hears after every run that finished, on the calling thread; `cancel` (may be null)
+// ends the search with the best set so far. Every run it started has ended when it returns.
 RowSearchResult SearchRows(std::size_t rowCount, OutcomeRule rule, const RowSearchOptions& options,
                            const TrialFunction& trial,
                            const std::function<void(const RowSearchProgress&)>& progress,

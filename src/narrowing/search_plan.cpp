@@ -16,8 +16,7 @@ constexpr std::size_t kMostParts = 4;
 constexpr std::size_t kGroupCheckRows = 32;
 
 // `found` and the first `prefix` rows of `candidates`, in ascending order.
-RowSubset UnionWithPrefix(const RowSubset& found, const RowSubset& candidates,
-                          std::size_t prefix) {
+RowSubset UnionWithPrefix(const RowSubset& found, const RowSubset& candidates, std::size_t prefix) {
   RowSubset subset;
   subset.reserve(found.size() + prefix);
   std::merge(found.begin(), found.end(), candidates.begin(),
@@ -175,10 +174,10 @@ class SmallestSetPlan final : public SearchPlan {
   std::size_t rowCount_;
   std::size_t parts_;
   Phase phase_ = Phase::Bisect;
-  RowSubset found_;       // ascending
-  RowSubset candidates_;  // ascending; rows after them are ruled out
-  std::size_t low_ = 0;   // found_ with this prefix of candidates_ does not show
-  std::size_t high_ = 0;  // found_ with this prefix shows
+  RowSubset found_;                 // ascending
+  RowSubset candidates_;            // ascending; rows after them are ruled out
+  std::size_t low_ = 0;             // found_ with this prefix of candidates_ does not show
+  std::size_t high_ = 0;            // found_ with this prefix shows
   std::vector<std::size_t> round_;  // the prefixes asked this round, ascending
   std::vector<bool> needed_;        // per found row: leaving it out was seen not to show
 };
@@ -202,8 +201,7 @@ class EachRowPlan final : public SearchPlan {
     std::vector<RowSubset> questions;
     for (std::size_t i = 0; i < pending_.size() && questions.size() < most; ++i) {
       RowSubset subset;
-      for (std::size_t row = pending_[i].first; row < pending_[i].end; ++row)
-        subset.push_back(row);
+      for (std::size_t row = pending_[i].first; row < pending_[i].end; ++row) subset.push_back(row);
       questions.push_back(std::move(subset));
     }
     return questions;
@@ -377,8 +375,7 @@ std::unique_ptr<SearchPlan> MakeSearchPlan(SearchQuestion question, const Search
 }
 
 std::int64_t SearchRunBound(SearchQuestion question, std::size_t rowCount, std::size_t found) {
-  const auto halvings =
-      rowCount <= 1 ? 0 : static_cast<std::int64_t>(std::bit_width(rowCount - 1));
+  const auto halvings = rowCount <= 1 ? 0 : static_cast<std::int64_t>(std::bit_width(rowCount - 1));
   const auto k = static_cast<std::int64_t>(found);
   const std::int64_t groupCheck =
       static_cast<std::int64_t>(std::min(kGroupCheckRows, rowCount - std::min(rowCount, found)));

@@ -47,9 +47,8 @@ QString ResultText(const NarrowingReport& report, std::size_t rowCount) {
                      .arg(rowCount)
                      .arg(search.RunsMade);
   const std::string groups = search.GroupsHidRows ? kGroupsHidRowsText : "";
-  for (const std::string& more :
-       {search.Message, groups, search.Inconsistency, report.TargetFailure,
-        report.ScratchFailure}) {
+  for (const std::string& more : {search.Message, groups, search.Inconsistency,
+                                  report.TargetFailure, report.ScratchFailure}) {
     if (!more.empty()) text += "\n" + QString::fromStdString(more);
   }
   return text;

@@ -35,13 +35,12 @@ class NarrowCommandTest : public ::testing::Test {
     WriteCombinationFile(folder.File("run.cmb"), rows);
   }
 
-  testing::ChildResult Narrow(const std::string& parserArguments,
-                              std::vector<std::string> options,
+  testing::ChildResult Narrow(const std::string& parserArguments, std::vector<std::string> options,
                               std::optional<std::chrono::milliseconds> interruptAfter = {},
                               const std::string& program = GLITCHMILL_PICKY_PARSER) {
-    std::vector<std::string> arguments{"narrow",    "run.cmb", "--source", source,
-                                       "--program", program,   "--quote",
-                                       "--after",   " " + parserArguments};
+    std::vector<std::string> arguments{"narrow",  "run.cmb",   "--source",
+                                       source,    "--program", program,
+                                       "--quote", "--after",   " " + parserArguments};
     arguments.insert(arguments.end(), options.begin(), options.end());
     return testing::RunProgram(GLITCHMILL_CLI_PATH, arguments, folder.Path().string(),
                                interruptAfter);
@@ -85,8 +84,9 @@ TEST_F(NarrowCommandTest, PrintsTheRowsFoundAndWritesThemOut) {
     EXPECT_EQ(testing::ReadBytes(source), Bytes(2048, 0));
     std::vector<Combination> written;
     CombinationFileReader reader;
-    ReadCombinationFile(reader, folder.File("found.cmb"), [] {},
-                        [&](const Combination& row) { written.push_back(row); });
+    ReadCombinationFile(
+        reader, folder.File("found.cmb"), [] {},
+        [&](const Combination& row) { written.push_back(row); });
     EXPECT_EQ(written, found);
   }
 }
@@ -94,8 +94,9 @@ TEST_F(NarrowCommandTest, PrintsTheRowsFoundAndWritesThemOut) {
 TEST_F(NarrowCommandTest, EachFindsTheRowsThatGroupsHidAndSaysTheTestIsNotMonotone) {
   // Rows 7 and 8 crash the parser alone, not together: every group holding both says "no". Few
   // rows, so that the check of the groups tries each of them alone.
-  const testing::ChildResult result = Narrow(
-      "odd:70,80,500 crash", {"--each", "--when", "crash", "--jobs", "2", "--rows", "3,7,8,20,50,60"});
+  const testing::ChildResult result =
+      Narrow("odd:70,80,500 crash",
+             {"--each", "--when", "crash", "--jobs", "2", "--rows", "3,7,8,20,50,60"});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.out, "7,8,50\n");
   EXPECT_NE(result.err.find("The test is not monotone: "), std::string::npos) << result.err;
@@ -120,7 +121,10 @@ TEST_F(NarrowCommandTest, ATestThatCannotTellTheRowsApartIsRefused) {
   const Case cases[] = {
       {"any:70 crash", {"--when", "hang"}, 1, "With all 100 rows the test program crashed"},
       {"always exit:2", {}, 1, "Without any row the test program also exited with code 2: "},
-      {"any:70 crash", {"--rows", "3,100"}, 2, "--rows: the file has 100 rows, so there is no row 100 (counted from 0)"},
+      {"any:70 crash",
+       {"--rows", "3,100"},
+       2,
+       "--rows: the file has 100 rows, so there is no row 100 (counted from 0)"},
       {"any:70 crash", {"--when", "sometimes"}, 2, "sometimes"},
   };
   for (const Case& c : cases) {
@@ -145,8 +149,8 @@ TEST_F(NarrowCommandTest, ATestThatCannotTellTheRowsApartIsRefused) {
 TEST_F(NarrowCommandTest, AProgramNamedFromHereIsFoundThoughRunsGoElsewhere) {
   const std::string name = "picky-here" + std::string(testing::kExecutableSuffix);
   std::filesystem::copy_file(GLITCHMILL_PICKY_PARSER, folder.Path() / name);
-  const testing::ChildResult result = Narrow("any:70 crash", {"--when", "crash"}, {},
-                                             std::string(".") + "/" + name);
+  const testing::ChildResult result =
+      Narrow("any:70 crash", {"--when", "crash"}, {}, std::string(".") + "/" + name);
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.out, "7\n");
 }
@@ -206,10 +210,10 @@ TEST_F(NarrowCommandTest, AClosedTerminalOrAKillEndsEveryTestRunAndNoCopyIsLeftF
     const std::string parser = folder.File(c.name);
     std::filesystem::copy_file(GLITCHMILL_PICKY_PARSER, std::filesystem::u8path(parser));
     // Runs with row 7 hang for a minute; with two jobs two of them run at once.
-    const pid_t narrow = StartNarrow({"run.cmb", "--source", source, "--program", parser,
-                                      "--quote", "--after", " any:70 hang", "--when", "hang",
-                                      "--timeout", "60", "--jobs", "2"},
-                                     folder.Path().string(), scratch.Path().string());
+    const pid_t narrow =
+        StartNarrow({"run.cmb", "--source", source, "--program", parser, "--quote", "--after",
+                     " any:70 hang", "--when", "hang", "--timeout", "60", "--jobs", "2"},
+                    folder.Path().string(), scratch.Path().string());
     ASSERT_GT(narrow, 0);
     ASSERT_TRUE(testing::WaitFor([&] { return testing::ProgramRunning(parser); }));
     ::kill(narrow, c.signal);

@@ -65,7 +65,8 @@ void StartHangingCopy(const char* self, const char* file) {
 std::vector<long> Addresses(const std::string& list) {
   std::vector<long> addresses;
   std::stringstream stream(list);
-  for (std::string item; std::getline(stream, item, ',');) addresses.push_back(std::atol(item.c_str()));
+  for (std::string item; std::getline(stream, item, ',');)
+    addresses.push_back(std::atol(item.c_str()));
   return addresses;
 }
 

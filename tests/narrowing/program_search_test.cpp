@@ -27,8 +27,8 @@ class ProgramSearchTest : public ::testing::Test {
       rows_.push_back({row, Combination{0x00, 0x55, static_cast<std::uint32_t>(10 * row)}});
   }
 
-  ProgramTrialSetup Setup(const std::string& parameters, const std::string& program =
-                                                             GLITCHMILL_PICKY_PARSER) const {
+  ProgramTrialSetup Setup(const std::string& parameters,
+                          const std::string& program = GLITCHMILL_PICKY_PARSER) const {
     ProgramTrialSetup setup;
     setup.SourcePath = source_;
     setup.CopyName = "corrupt.bin";
@@ -109,8 +109,8 @@ TEST_F(ProgramSearchTest, NothingAHangingRunStartedIsLeftRunning) {
   options.Jobs = 2;
   const RowSearchResult result = SearchRows(
       kRows, OutcomeRule::Same(), options,
-      [&](const RowSubset& rows, const CancelFlag& cancel) { return trials.Run(rows, cancel); },
-      {}, nullptr);
+      [&](const RowSubset& rows, const CancelFlag& cancel) { return trials.Run(rows, cancel); }, {},
+      nullptr);
   EXPECT_EQ(result.Found, RowSubset{33});
   EXPECT_TRUE(testing::WaitFor([&] { return !testing::ProgramRunning(parser); }))
       << "a process of the search is still running";
@@ -121,8 +121,8 @@ TEST_F(ProgramSearchTest, ARunThatCannotBeMadeIsNeverAVerdict) {
   ProgramTrials trials(Setup("any:70 crash", missing), 1);
   const RowSearchResult result = SearchRows(
       kRows, OutcomeRule::Same(), {},
-      [&](const RowSubset& rows, const CancelFlag& cancel) { return trials.Run(rows, cancel); },
-      {}, nullptr);
+      [&](const RowSubset& rows, const CancelFlag& cancel) { return trials.Run(rows, cancel); }, {},
+      nullptr);
   EXPECT_EQ(result.Ending, RowSearchEnding::RunFailed);
   EXPECT_TRUE(result.Message.starts_with("Cannot start " + missing + ": ")) << result.Message;
 }
@@ -134,7 +134,8 @@ TEST_F(ProgramSearchTest, RowsOutsideTheSourceAreRefusedBeforeAnyRun) {
     FAIL() << "a row past the end was taken";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.Message(),
-              "Row 5 (counted from 0) changes address 00001000, past the end of the source (4096 bytes).");
+              "Row 5 (counted from 0) changes address 00001000, past the end of the source (4096 "
+              "bytes).");
   }
 }
 
@@ -143,18 +144,22 @@ TEST_F(ProgramSearchTest, AFlakyProgramIsCalledInconsistent) {
   ProgramTrials trials(Setup("\"flaky:70:" + counter + "\" crash"), 1);
   const RowSearchResult result = SearchRows(
       kRows, *OutcomeRule::Parse("crash"), {},
-      [&](const RowSubset& rows, const CancelFlag& cancel) { return trials.Run(rows, cancel); },
-      {}, nullptr);
+      [&](const RowSubset& rows, const CancelFlag& cancel) { return trials.Run(rows, cancel); }, {},
+      nullptr);
   EXPECT_TRUE(result.Inconsistency.starts_with("The test looked inconsistent")) << result.Message;
 }
 
 TEST_F(ProgramSearchTest, WhatAProgramLeftReadOnlyGoesWithItsRun) {
-  // Permissions bind for an ordinary user only: the check drops root's privileges.
+  // Permissions bind for an ordinary user only: the check drops root's privileges, so the
+  // program is run from a folder every user can read, as the source is.
+  const std::string parser =
+      folder_.File("picky-read-only" + std::string(testing::kExecutableSuffix));
+  std::filesystem::copy_file(GLITCHMILL_PICKY_PARSER, std::filesystem::u8path(parser));
   const std::string problem = testing::RunUnprivileged([&]() -> std::string {
     std::string scratch;
     std::string failure;
     {
-      ProgramTrials trials(Setup("always readonly:left"), 1);
+      ProgramTrials trials(Setup("always readonly:left", parser), 1);
       scratch = trials.ScratchPath();
       const CancelFlag cancel;
       for (const RowSubset& rows : {RowSubset{}, RowSubset{1}}) trials.Run(rows, cancel);
@@ -175,8 +180,10 @@ TEST_F(ProgramSearchTest, AScratchFolderWhoseOwnerIsGoneIsRemovedByTheNextSearch
   // What an owner killed outright leaves: its owner file, held by nobody, and its copies; and a
   // folder still being made, without an owner file yet.
   const fs::path temporary = fs::u8path(inUse.Path()).parent_path();
-  const fs::path abandoned = temporary / ("glitchmill-search-left-" + fs::u8path(inUse.Path()).filename().string());
-  const fs::path beingMade = temporary / ("glitchmill-search-new-" + fs::u8path(inUse.Path()).filename().string());
+  const fs::path abandoned =
+      temporary / ("glitchmill-search-left-" + fs::u8path(inUse.Path()).filename().string());
+  const fs::path beingMade =
+      temporary / ("glitchmill-search-new-" + fs::u8path(inUse.Path()).filename().string());
   for (const fs::path& folder : {abandoned, beingMade}) {
     fs::create_directory(folder);
     std::ofstream(folder / "copy.bin") << "copy";

@@ -28,9 +28,8 @@ struct ChosenRowsTest {
                     : std::any_of(matter.begin(), matter.end(), present);
   }
   TrialFunction Trial() const {
-    return [this](const RowSubset& rows, const CancelFlag&) {
-      return Shows(rows) ? kCrash : kClean;
-    };
+    return
+        [this](const RowSubset& rows, const CancelFlag&) { return Shows(rows) ? kCrash : kClean; };
   }
 };
 
@@ -65,8 +64,8 @@ TEST(RowSearchTest, FindsTheRowsThatMatterWithinTheBound) {
   };
   for (const Case& c : cases) {
     for (const int jobs : {1, 3}) {
-      SCOPED_TRACE(::testing::Message() << c.rows << " rows, " << c.matter.size()
-                                        << " matter, jobs " << jobs);
+      SCOPED_TRACE(::testing::Message()
+                   << c.rows << " rows, " << c.matter.size() << " matter, jobs " << jobs);
       const ChosenRowsTest test{c.matter, c.together};
       const RowSearchResult result = Search(c.rows, test.Trial(), c.question, jobs);
       ASSERT_EQ(result.Ending, RowSearchEnding::Finished) << result.Message;
@@ -76,14 +75,14 @@ TEST(RowSearchTest, FindsTheRowsThatMatterWithinTheBound) {
       if (c.question == SearchQuestion::SmallestSet && !c.together) expected = {c.matter.front()};
       if (c.question == SearchQuestion::EachRow && c.together) expected = {};
       EXPECT_EQ(result.Found, expected);
-      EXPECT_LE(result.RunsUsed, SearchRunBound(c.question, c.rows,
-                                                std::max<std::size_t>(1, expected.size())));
+      EXPECT_LE(result.RunsUsed,
+                SearchRunBound(c.question, c.rows, std::max<std::size_t>(1, expected.size())));
       EXPECT_GE(result.RunsMade, result.RunsUsed);
       if (jobs == 1) {
         EXPECT_EQ(result.RunsMade, result.RunsUsed);
       }
-      const auto found = std::count(result.Standings.begin(), result.Standings.end(),
-                                    RowStanding::Found);
+      const auto found =
+          std::count(result.Standings.begin(), result.Standings.end(), RowStanding::Found);
       EXPECT_EQ(static_cast<std::size_t>(found), expected.size());
     }
   }
@@ -94,7 +93,8 @@ TEST(RowSearchTest, FindsTheRowsThatMatterWithinTheBound) {
 TrialFunction OddCountCrashes(RowSubset chosen) {
   return [chosen](const RowSubset& rows, const CancelFlag&) {
     std::size_t present = 0;
-    for (const std::size_t row : chosen) present += std::binary_search(rows.begin(), rows.end(), row);
+    for (const std::size_t row : chosen)
+      present += std::binary_search(rows.begin(), rows.end(), row);
     return present % 2 == 1 ? kCrash : kClean;
   };
 }
@@ -144,8 +144,8 @@ TEST(RowSearchTest, RefusesATestThatCannotTellTheRowsApart) {
   const TrialFunction alwaysClean = [](const RowSubset&, const CancelFlag&) { return kClean; };
   const TrialFunction alwaysCrash = [](const RowSubset&, const CancelFlag&) { return kCrash; };
 
-  RowSearchResult result = Search(10, alwaysClean, SearchQuestion::SmallestSet, 2,
-                                  *OutcomeRule::Parse("crash"));
+  RowSearchResult result =
+      Search(10, alwaysClean, SearchQuestion::SmallestSet, 2, *OutcomeRule::Parse("crash"));
   EXPECT_EQ(result.Ending, RowSearchEnding::AllRowsDoNotShow);
   EXPECT_EQ(result.Message, "With all 10 rows the test program exited with code 0, not a crash.");
 

@@ -37,8 +37,8 @@ void StartHangingCopyWith(DWORD flags) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
-  if (CreateProcessW(path, line.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr,
-                     &startup, &started)) {
+  if (CreateProcessW(path, line.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup,
+                     &started)) {
     CloseHandle(started.hThread);
     CloseHandle(started.hProcess);
   }

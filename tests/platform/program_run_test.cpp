@@ -134,12 +134,12 @@ TEST(RunProgramTest, FindsTheProgramFromTheFolderItWasNamedIn) {
   const std::string copy = OwnCopy(folder, "outcome-named");
   const std::filesystem::path here = std::filesystem::current_path();
   std::filesystem::current_path(folder.Path());
-  const std::string relative = ResolveProgramPath(std::string(".") +
-                                                  static_cast<char>(std::filesystem::path::preferred_separator) +
-                                                  NamePart(copy));
+  const std::string relative = ResolveProgramPath(
+      std::string(".") + static_cast<char>(std::filesystem::path::preferred_separator) +
+      NamePart(copy));
   std::filesystem::current_path(here);
-  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::u8path(relative),
-                                          std::filesystem::u8path(copy)))
+  EXPECT_TRUE(
+      std::filesystem::equivalent(std::filesystem::u8path(relative), std::filesystem::u8path(copy)))
       << relative;
 #ifdef _WIN32
   const std::string bare = "cmd";  // cmd.exe, through the system's search

@@ -222,8 +222,8 @@ TEST_F(NarrowingWindowTest, WhatExecuteStartedOutlivesASearch) {
   UseProgram(executed);
   form->Edit11->setText(" always hang");
   QTest::mouseClick(form->findChild<QPushButton*>("Button11"), Qt::LeftButton);
-  ASSERT_TRUE(glitchmill::testing::WaitFor(
-      [&] { return glitchmill::testing::ProgramRunning(executed); }));
+  ASSERT_TRUE(
+      glitchmill::testing::WaitFor([&] { return glitchmill::testing::ProgramRunning(executed); }));
 
   UseProgram(GLITCHMILL_PICKY_PARSER);
   form->Edit11->setText(" any:70 crash");

@@ -59,8 +59,7 @@ std::vector<pid_t> Children() {
       if (close == std::string::npos) continue;
       char state = 0;
       int parent = 0;
-      if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2 &&
-          parent == self) {
+      if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == self) {
         children.push_back(static_cast<pid_t>(std::stol(process->d_name)));
       }
     }

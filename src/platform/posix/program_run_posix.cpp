@@ -233,8 +233,8 @@ ProgramResult RunProgram(const ProgramRunRequest& request, const CancelFlag* can
         result.Ending = *reached;
         break;
       }
-      pollfd ready[3] = {{ending.Fd(), POLLIN, 0}, {woken.ends[0], POLLIN, 0},
-                         {output.ends[0], POLLIN, 0}};
+      pollfd ready[3] = {
+          {ending.Fd(), POLLIN, 0}, {woken.ends[0], POLLIN, 0}, {output.ends[0], POLLIN, 0}};
       // Without a way to see the child end, it is looked at every few milliseconds.
       const int wait = limit.MillisecondsLeft();
       const int waited = ::poll(ready, outputOpen ? 3 : 2,

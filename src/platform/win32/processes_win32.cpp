@@ -58,11 +58,10 @@ std::string ResolveProgramPath(const std::string& program) {
   std::wstring found(MAX_PATH, L'\0');
   const bool bare = wide.find_first_of(L"\\/:") == std::wstring::npos;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const DWORD length =
-        bare ? SearchPathW(nullptr, wide.c_str(), L".exe", static_cast<DWORD>(found.size()),
-                           found.data(), nullptr)
-             : GetFullPathNameW(wide.c_str(), static_cast<DWORD>(found.size()), found.data(),
-                                nullptr);
+    const DWORD length = bare ? SearchPathW(nullptr, wide.c_str(), L".exe",
+                                            static_cast<DWORD>(found.size()), found.data(), nullptr)
+                              : GetFullPathNameW(wide.c_str(), static_cast<DWORD>(found.size()),
+                                                 found.data(), nullptr);
     if (length == 0) return program;
     if (length < found.size()) {
       found.resize(length);

@@ -60,8 +60,8 @@ class OutputReader {
     auto& reader = *static_cast<OutputReader*>(self);
     char buffer[65536];
     DWORD got = 0;
-    while (!reader.stop_.load() &&
-           ReadFile(reader.pipe_, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    while (!reader.stop_.load() && ReadFile(reader.pipe_, buffer, sizeof buffer, &got, nullptr) &&
+           got > 0) {
       reader.watched_.Take(std::string_view(buffer, got));
     }
     return 0;

@@ -13,8 +13,8 @@ ScratchFolder::ScratchFolder(std::string_view prefix) {
   wchar_t temporary[MAX_PATH + 1];
   const DWORD length = GetTempPathW(MAX_PATH + 1, temporary);
   if (length == 0 || length > MAX_PATH) {
-    throw Failure(kInOutErrorKind, "Cannot find the temporary folder: " +
-                                       win32::ErrorText(GetLastError()));
+    throw Failure(kInOutErrorKind,
+                  "Cannot find the temporary folder: " + win32::ErrorText(GetLastError()));
   }
   const std::wstring folder(temporary, length);
   const std::wstring base = folder + win32::Wide(prefix);
