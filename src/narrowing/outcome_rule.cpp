@@ -19,23 +19,29 @@ std::optional<std::uint32_t> ParseCode(std::string_view text) {
 
 }  // namespace
 
+OutcomeRule OutcomeRule::Exit(std::uint32_t code) {
+  OutcomeRule rule(Kind::Exit);
+  rule.exitCode_ = code;
+  return rule;
+}
+
+OutcomeRule OutcomeRule::Output(std::string text) {
+  OutcomeRule rule(Kind::Output);
+  rule.text_ = std::move(text);
+  return rule;
+}
+
 std::optional<OutcomeRule> OutcomeRule::Parse(std::string_view text) {
-  if (text == "same") return OutcomeRule(Kind::Same);
-  if (text == "crash") return OutcomeRule(Kind::Crash);
-  if (text == "hang") return OutcomeRule(Kind::Hang);
-  if (text == "nonzero") return OutcomeRule(Kind::NonZero);
+  if (text == "same") return Same();
+  if (text == "crash") return Crash();
+  if (text == "hang") return Hang();
+  if (text == "nonzero") return NonZero();
   if (text.starts_with("exit:")) {
     const auto code = ParseCode(text.substr(5));
     if (!code) return std::nullopt;
-    OutcomeRule rule(Kind::Exit);
-    rule.exitCode_ = *code;
-    return rule;
+    return Exit(*code);
   }
-  if (text.starts_with("output:") && text.size() > 7) {
-    OutcomeRule rule(Kind::Output);
-    rule.text_ = std::string(text.substr(7));
-    return rule;
-  }
+  if (text.starts_with("output:") && text.size() > 7) return Output(std::string(text.substr(7)));
   return std::nullopt;
 }
 

@@ -30,6 +30,12 @@ class OutcomeRule {
   };
 
   static OutcomeRule Same() { return OutcomeRule(Kind::Same); }
+  static OutcomeRule Crash() { return OutcomeRule(Kind::Crash); }
+  static OutcomeRule Hang() { return OutcomeRule(Kind::Hang); }
+  static OutcomeRule NonZero() { return OutcomeRule(Kind::NonZero); }
+  static OutcomeRule Exit(std::uint32_t code);
+  // `text` not empty.
+  static OutcomeRule Output(std::string text);
   static OutcomeRule Judged() { return OutcomeRule(Kind::Judged); }
   // "same", "crash", "hang", "nonzero", "exit:N" (N a decimal code, or 0x and hexadecimal
   // digits for a Windows code), "output:TEXT" (TEXT not empty); none for anything else.

@@ -27,40 +27,11 @@
 #include <windows.h>
 #else
 #include <signal.h>
-#include <spawn.h>
-#include <unistd.h>
-extern char** environ;
 #endif
+
+#include "support/self_copies.h"
 
 namespace {
-
-[[noreturn]] void Hang() {
-  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
-}
-
-void StartHangingCopy(const char* self, const char* file) {
-#ifdef _WIN32
-  (void)self;
-  wchar_t path[32768];
-  GetModuleFileNameW(nullptr, path, 32768);
-  std::wstring line = L"\"" + std::wstring(path) + L"\" - always hang";
-  (void)file;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started{};
-  if (CreateProcessW(path, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                     &started)) {
-    CloseHandle(started.hThread);
-    CloseHandle(started.hProcess);
-  }
-#else
-  char when[] = "always";
-  char action[] = "hang";
-  char* argv[] = {const_cast<char*>(self), const_cast<char*>(file), when, action, nullptr};
-  pid_t child = 0;
-  ::posix_spawn(&child, self, nullptr, nullptr, argv, environ);
-#endif
-}
 
 std::vector<long> Addresses(const std::string& list) {
   std::vector<long> addresses;
@@ -134,10 +105,10 @@ int main(int argc, char** argv) {
     ::raise(SIGSEGV);
 #endif
   }
-  if (action == "hang") Hang();
+  if (action == "hang") glitchmill::testing::Hang();
   if (action == "spawn-hang") {
-    StartHangingCopy(argv[0], argv[1]);
-    Hang();
+    glitchmill::testing::StartCopyOfSelf(argv[0], {"-", "always", "hang"});
+    glitchmill::testing::Hang();
   }
   if (action.starts_with("exit:")) return std::atoi(action.c_str() + 5);
   if (action.starts_with("touch:")) {

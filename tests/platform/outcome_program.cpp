@@ -16,51 +16,17 @@
 #include <windows.h>
 #else
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-extern char** environ;
 #endif
+
+#include "support/self_copies.h"
 
 namespace {
 
-void Hang() {
-  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
-}
-
-#ifdef _WIN32
-// Starts a copy of this program that hangs, with the creation flags given.
-void StartHangingCopyWith(DWORD flags) {
-  wchar_t path[32768];
-  GetModuleFileNameW(nullptr, path, 32768);
-  std::wstring line = L"\"" + std::wstring(path) + L"\" hang";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started{};
-  if (CreateProcessW(path, line.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup,
-                     &started)) {
-    CloseHandle(started.hThread);
-    CloseHandle(started.hProcess);
-  }
-}
-#endif
-
-void StartHangingCopy(const char* self) {
-#ifdef _WIN32
-  (void)self;
-  StartHangingCopyWith(0);
-#else
-  char hang[] = "hang";
-  char* argv[] = {const_cast<char*>(self), hang, nullptr};
-  pid_t child = 0;
-  ::posix_spawn(&child, self, nullptr, nullptr, argv, environ);
-#endif
-}
-
 void StartDaemon(const char* self) {
 #ifdef _WIN32
-  (void)self;
-  StartHangingCopyWith(DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP);
+  glitchmill::testing::StartCopyOfSelf(self, {"hang"}, DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP);
 #else
   const pid_t middle = ::fork();
   if (middle == 0) {
@@ -92,7 +58,7 @@ int main(int argc, char** argv) {
 #endif
     return 3;
   }
-  if (what == "hang") Hang();
+  if (what == "hang") glitchmill::testing::Hang();
   if (what == "print" && argc > 2) {
     const std::string text = argv[2];
     std::fputs(text.substr(0, text.size() / 2).c_str(), stdout);
@@ -119,8 +85,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (what == "spawn-hang") {
-    StartHangingCopy(argv[0]);
-    Hang();
+    glitchmill::testing::StartCopyOfSelf(argv[0], {"hang"});
+    glitchmill::testing::Hang();
   }
   return 2;
 }
