@@ -62,14 +62,9 @@ Combination DecodeCombinationRecord(const CombinationRecord& record) {
 
 void CombinationFileReader::Open(const std::string& path) {
   Release();
-  const native::FileHandle handle = native::OpenExistingForReading(path);
-  try {
-    size_ = native::FileSize(handle, path);
-  } catch (...) {
-    native::CloseFile(handle);
-    throw;
-  }
-  handle_ = handle;
+  native::OwnedFile file(native::OpenExistingForReading(path));
+  size_ = native::FileSize(file.Get(), path);
+  handle_ = std::move(file);
   path_ = path;
   position_ = 0;
   buffered_ = consumed_ = 0;
@@ -77,14 +72,14 @@ void CombinationFileReader::Open(const std::string& path) {
 }
 
 Combination CombinationFileReader::Read() {
-  if (handle_ == native::kNoFile) throw FileNotOpen();
+  if (!handle_.IsOpen()) throw FileNotOpen();
   CombinationRecord record{};
   std::size_t filled = 0;
   while (filled < record.size()) {
     if (consumed_ == buffered_) {
       const std::int64_t offset = position_ * static_cast<std::int64_t>(kCombinationRecordSize) +
                                   static_cast<std::int64_t>(filled);
-      buffered_ = native::ReadAt(handle_, buffer_.data(), buffer_.size(), offset, path_);
+      buffered_ = native::ReadAt(handle_.Get(), buffer_.data(), buffer_.size(), offset, path_);
       consumed_ = 0;
       if (buffered_ == 0) throw ReadBeyondEndOfFile(path_);
     }
@@ -98,14 +93,13 @@ Combination CombinationFileReader::Read() {
 }
 
 void CombinationFileReader::Close() {
-  if (handle_ == native::kNoFile) throw FileNotOpen();
+  if (!handle_.IsOpen()) throw FileNotOpen();
   Release();
 }
 
 void CombinationFileReader::Release() noexcept {
-  if (handle_ == native::kNoFile) return;
-  native::CloseFile(handle_);
-  handle_ = native::kNoFile;
+  if (!handle_.IsOpen()) return;
+  handle_.Close();
   buffer_.clear();
   buffer_.shrink_to_fit();
 }

@@ -78,7 +78,7 @@ class CombinationFileReader {
   void Release() noexcept;
 
  private:
-  native::FileHandle handle_ = native::kNoFile;
+  native::OwnedFile handle_;
   std::string path_;
   std::int64_t size_ = 0;
   std::int64_t position_ = 0;  // in records

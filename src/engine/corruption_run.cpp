@@ -44,14 +44,8 @@ constexpr std::int64_t kCheckpointMask = (std::int64_t{1} << 16) - 1;
 // The size of an existing file, or nullopt when it cannot be opened for reading.
 std::optional<std::int64_t> MeasuredFileSize(const std::string& path) {
   try {
-    const native::FileHandle file = native::OpenExistingForReading(path);
-    std::optional<std::int64_t> size;
-    try {
-      size = native::FileSize(file, path);
-    } catch (const Failure&) {
-    }
-    native::CloseFile(file);
-    return size;
+    const native::OwnedFile file(native::OpenExistingForReading(path));
+    return native::FileSize(file.Get(), path);
   } catch (const Failure&) {
     return std::nullopt;
   }

@@ -18,15 +18,8 @@ using namespace std::chrono_literals;
 constexpr auto kStartWait = 300ms;
 
 std::int64_t SourceSize(const std::string& path) {
-  const native::FileHandle file = native::OpenExistingForReading(path);
-  try {
-    const std::int64_t size = native::FileSize(file, path);
-    native::CloseFile(file);
-    return size;
-  } catch (...) {
-    native::CloseFile(file);
-    throw;
-  }
+  const native::OwnedFile file(native::OpenExistingForReading(path));
+  return native::FileSize(file.Get(), path);
 }
 
 std::string MegabytesText(std::uint64_t bytes) {

@@ -75,9 +75,8 @@ RowsAsBytes BytesOfRows(const CombinationList& list, std::span<const std::size_t
   for (const std::size_t row : rows) {
     const CombinationValues values = list.Values(row);
     if (values.Address < 0 || values.Address >= source.Size()) {
-      throw Failure(kPatchErrorKind, RowName(row, true) + " writes address " +
-                                         Hex(values.Address) + ", outside the source (" +
-                                         std::to_string(source.Size()) +
+      throw Failure(kPatchErrorKind, RowName(row, true) + " writes address " + Hex(values.Address) +
+                                         ", outside the source (" + std::to_string(source.Size()) +
                                          " bytes): a patch can only change the source's bytes.");
     }
     written.push_back({values.Address, row, values.Old, values.New});
@@ -104,8 +103,8 @@ std::string MismatchWarning(const RowsAsBytes& rows) {
   if (rows.Mismatches == 0) return {};
   return "Warning: " +
          Plural(static_cast<std::int64_t>(rows.Mismatches), "row expects", "rows expect") +
-         " another byte than the source holds (the first: " +
-         RowName(rows.FirstMismatchRow) + "). The patch was written all the same.";
+         " another byte than the source holds (the first: " + RowName(rows.FirstMismatchRow) +
+         "). The patch was written all the same.";
 }
 
 std::vector<std::uint8_t> EncodePatch(PatchFormat format, std::span<const PatchedByte> bytes,
@@ -142,28 +141,23 @@ ImportedPatch ImportPatch(std::span<const std::uint8_t> patch, PatchSource& sour
   if (read.TruncatedTo && *read.TruncatedTo < size) SayShorter(imported, *read.TruncatedTo);
   // A size after "EOF" cuts the file; one past the source's end would cut nothing.
   if (read.TruncatedTo && *read.TruncatedTo > size) {
-    imported.LeftOut.push_back("The patch gives the file a size of " +
-                               std::to_string(*read.TruncatedTo) + " bytes after \"EOF\", more than the source's " +
-                               std::to_string(size) + ": it is for a longer file, and that size was left out.");
+    imported.LeftOut.push_back(
+        "The patch gives the file a size of " + std::to_string(*read.TruncatedTo) +
+        " bytes after \"EOF\", more than the source's " + std::to_string(size) +
+        ": it is for a longer file, and that size was left out.");
   }
   return imported;
 }
 
 std::vector<std::uint8_t> ReadPatchFile(const std::string& path) {
-  const native::FileHandle file = native::OpenExistingForReading(path);
-  try {
-    const std::int64_t size = native::FileSize(file, path);
-    if (size > kLargestPatch) {
-      throw Failure(kPatchErrorKind, "\"" + path + "\" is too large to be a patch.");
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    bytes.resize(native::ReadAt(file, bytes.data(), bytes.size(), 0, path));
-    native::CloseFile(file);
-    return bytes;
-  } catch (...) {
-    native::CloseFile(file);
-    throw;
+  const native::OwnedFile file(native::OpenExistingForReading(path));
+  const std::int64_t size = native::FileSize(file.Get(), path);
+  if (size > kLargestPatch) {
+    throw Failure(kPatchErrorKind, "\"" + path + "\" is too large to be a patch.");
   }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  bytes.resize(native::ReadAt(file.Get(), bytes.data(), bytes.size(), 0, path));
+  return bytes;
 }
 
 void WritePatchFile(const std::string& path, std::span<const std::uint8_t> patch) {
@@ -171,14 +165,13 @@ void WritePatchFile(const std::string& path, std::span<const std::uint8_t> patch
   // leaves the old one as it was.
   FileReplacement replacement(
       path, [path](std::string_view reason) { return CannotCreateFile(path, reason); });
-  const native::FileHandle file = native::CreateEmpty(replacement.TemporaryPath());
+  native::OwnedFile file(native::CreateEmpty(replacement.TemporaryPath()));
   try {
-    native::WriteAt(file, patch.data(), patch.size(), 0, replacement.TemporaryPath());
+    native::WriteAt(file.Get(), patch.data(), patch.size(), 0, replacement.TemporaryPath());
   } catch (const Failure& failure) {
-    native::CloseFile(file);
     throw replacement.NamingGivenPath(failure);
   }
-  if (!native::CloseFile(file)) {
+  if (!file.Close()) {
     throw Failure(kInOutErrorKind, "Cannot write to file \"" + path + "\".");
   }
   replacement.Commit();

@@ -28,20 +28,13 @@ std::size_t BytesPatchSource::Read(std::int64_t offset, std::uint8_t* into, std:
 }
 
 FilePatchSource::FilePatchSource(const std::string& path)
-    : path_(path), handle_(native::OpenExistingForReading(path)) {
-  try {
-    size_ = native::FileSize(handle_, path_);
-  } catch (...) {
-    native::CloseFile(handle_);
-    throw;
-  }
-}
-
-FilePatchSource::~FilePatchSource() { native::CloseFile(handle_); }
+    : path_(path),
+      handle_(native::OpenExistingForReading(path)),
+      size_(native::FileSize(handle_.Get(), path_)) {}
 
 std::size_t FilePatchSource::Read(std::int64_t offset, std::uint8_t* into, std::size_t length) {
   if (offset < 0 || offset >= size_) return 0;
-  return native::ReadAt(handle_, into, length, offset, path_);
+  return native::ReadAt(handle_.Get(), into, length, offset, path_);
 }
 
 }  // namespace glitchmill

@@ -42,7 +42,7 @@ class BytesPatchSource : public PatchSource {
 class FilePatchSource : public PatchSource {
  public:
   explicit FilePatchSource(const std::string& path);
-  ~FilePatchSource() override;
+
   FilePatchSource(const FilePatchSource&) = delete;
   FilePatchSource& operator=(const FilePatchSource&) = delete;
 
@@ -51,7 +51,7 @@ class FilePatchSource : public PatchSource {
 
  private:
   std::string path_;
-  native::FileHandle handle_;
+  native::OwnedFile handle_;
   std::int64_t size_ = 0;
 };
 

@@ -10,8 +10,8 @@ void AppendOnlyFile::Create(const std::string& path, const std::string& shownPat
   Release();
   // Emptied first, then reopened for appending: appends always land at the end even if another
   // program touched the file in between.
-  native::CloseFile(native::CreateEmpty(path));
-  handle_ = native::OpenForAppend(path);
+  native::OwnedFile(native::CreateEmpty(path)).Close();
+  handle_ = native::OwnedFile(native::OpenForAppend(path));
   path_ = shownPath.empty() ? path : shownPath;
   buffer_.clear();
 }
@@ -24,7 +24,7 @@ void AppendOnlyFile::Flush() {
   // every later append.
   std::string pending;
   pending.swap(buffer_);
-  native::Append(handle_, pending.data(), pending.size(), path_);
+  native::Append(handle_.Get(), pending.data(), pending.size(), path_);
 }
 
 void AppendOnlyFile::Close() {
@@ -35,9 +35,7 @@ void AppendOnlyFile::Close() {
     Release();
     throw;
   }
-  const bool closed = native::CloseFile(handle_);
-  handle_ = native::kNoFile;
-  if (!closed) throw CannotWriteFile(path_, "The file could not be closed");
+  if (!handle_.Close()) throw CannotWriteFile(path_, "The file could not be closed");
 }
 
 void AppendOnlyFile::Release() noexcept {
@@ -47,8 +45,7 @@ void AppendOnlyFile::Release() noexcept {
   } catch (...) {
     // Released silently by contract: the caller already reports a failure of its own.
   }
-  native::CloseFile(handle_);
-  handle_ = native::kNoFile;
+  handle_.Close();
   buffer_.clear();
 }
 

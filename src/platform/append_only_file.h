@@ -20,7 +20,7 @@ class AppendOnlyFile {
   // later writes name `shownPath` (the file the user asked for, when `path` is its temporary
   // stand-in), or `path` itself.
   void Create(const std::string& path, const std::string& shownPath = {});
-  bool IsOpen() const noexcept { return handle_ != native::kNoFile; }
+  bool IsOpen() const noexcept { return handle_.IsOpen(); }
 
   // "File not open" when the file is not open.
   void Append(std::string_view bytes) {
@@ -41,7 +41,7 @@ class AppendOnlyFile {
   [[noreturn]] static void ThrowNotOpen();
   void Flush();
 
-  native::FileHandle handle_ = native::kNoFile;
+  native::OwnedFile handle_;
   std::string path_;
   std::string buffer_;
 };

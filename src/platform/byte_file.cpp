@@ -13,9 +13,9 @@ ByteFile::~ByteFile() { Release(); }
 
 void ByteFile::OpenExisting(const std::string& path) {
   Release();
-  const native::FileHandle handle = native::OpenExistingForReadWrite(path);
+  native::OwnedFile file(native::OpenExistingForReadWrite(path));
   try {
-    const std::int64_t size = native::FileSize(handle, path);
+    const std::int64_t size = native::FileSize(file.Get(), path);
     const std::int64_t reach = std::min(size, reachLimit_);
     const auto blockCount = static_cast<std::size_t>((reach + kBlockSize - 1) >> kBlockShift);
     // Without a cache every block stays unloaded, and every access takes the slow path.
@@ -31,12 +31,11 @@ void ByteFile::OpenExisting(const std::string& path) {
     size_ = size;
     reach_ = reach;
     lost_.clear();
-    handle_ = handle;
+    handle_ = std::move(file);
     path_ = path;
     if (slotCount_ != 0 && slotCount_ == blockCount) LoadAllBlocks();
   } catch (...) {
-    native::CloseFile(handle);
-    handle_ = native::kNoFile;
+    handle_.Close();
     DropBlocks();
     throw;
   }
@@ -44,7 +43,7 @@ void ByteFile::OpenExisting(const std::string& path) {
 
 void ByteFile::LoadAllBlocks() {
   const std::size_t got =
-      native::ReadAt(handle_, slots_.data(), static_cast<std::size_t>(reach_), 0, path_);
+      native::ReadAt(handle_.Get(), slots_.data(), static_cast<std::size_t>(reach_), 0, path_);
   for (std::size_t block = 0; block < slotCount_; ++block) {
     const std::size_t start = block * kBlockSize;
     slotBlock_[block] = block;
@@ -80,7 +79,8 @@ std::uint8_t ByteFile::ReadSlow(std::int64_t position) {
     CheckDirect(position);
     std::uint8_t byte = 0;
     // Short only when the file shrank after it was opened.
-    if (native::ReadAt(handle_, &byte, 1, position, path_) != 1) throw ReadBeyondEndOfFile(path_);
+    if (native::ReadAt(handle_.Get(), &byte, 1, position, path_) != 1)
+      throw ReadBeyondEndOfFile(path_);
     return byte;
   }
   const std::size_t block = LoadedBlockOf(position);
@@ -91,7 +91,7 @@ void ByteFile::WriteSlow(std::int64_t position, std::uint8_t value) {
   if (IsOpen() && position >= size_) throw CannotWriteFile(path_, "Position beyond end of file");
   if (slotCount_ == 0) {
     CheckDirect(position);
-    native::WriteAt(handle_, &value, 1, position, path_);
+    native::WriteAt(handle_.Get(), &value, 1, position, path_);
     return;
   }
   const std::size_t block = LoadedBlockOf(position);
@@ -124,7 +124,7 @@ std::size_t ByteFile::LoadBlock(std::size_t block) {
   const std::int64_t start = static_cast<std::int64_t>(block) << kBlockShift;
   const auto wanted = static_cast<std::size_t>(
       std::min<std::int64_t>(static_cast<std::int64_t>(kBlockSize), size_ - start));
-  const std::size_t got = native::ReadAt(handle_, data, wanted, start, path_);
+  const std::size_t got = native::ReadAt(handle_.Get(), data, wanted, start, path_);
   slotBlock_[slot] = block;
   blockData_[block] = data;
   validLength_[block] = static_cast<std::uint32_t>(got);
@@ -138,7 +138,7 @@ void ByteFile::WriteBackBlock(std::size_t block) {
   // Either way the block is written back at most once: a failed one is lost, and said so.
   dirty_[block] = 0;
   try {
-    native::WriteAt(handle_, blockData_[block], validLength_[block], start, path_);
+    native::WriteAt(handle_.Get(), blockData_[block], validLength_[block], start, path_);
   } catch (...) {
     lost_.push_back({start, static_cast<std::int64_t>(validLength_[block])});
     throw;
@@ -149,7 +149,7 @@ void ByteFile::Reserve(std::int64_t first, std::int64_t count) {
   if (!IsOpen()) throw FileNotOpen();
   first = std::max<std::int64_t>(first, 0);
   count = std::min(count, size_ - first);
-  native::ReserveSpace(handle_, first, count, path_);
+  native::ReserveSpace(handle_.Get(), first, count, path_);
 }
 
 void ByteFile::ChangeRangeDirect(std::int64_t first, std::int64_t count,
@@ -165,9 +165,10 @@ void ByteFile::ChangeRangeDirect(std::int64_t first, std::int64_t count,
     const auto wanted =
         static_cast<std::size_t>(std::min({end - position, reach_ - position, toBlockEnd}));
     piece.resize(wanted);
-    const std::size_t got = native::ReadAt(handle_, piece.data(), wanted, position, path_);
+    const std::size_t got = native::ReadAt(handle_.Get(), piece.data(), wanted, position, path_);
     if (got == 0) throw ReadBeyondEndOfFile(path_);
-    if (change(piece.data(), got)) native::WriteAt(handle_, piece.data(), got, position, path_);
+    if (change(piece.data(), got))
+      native::WriteAt(handle_.Get(), piece.data(), got, position, path_);
     position += static_cast<std::int64_t>(got);
   }
 }
@@ -209,8 +210,7 @@ void ByteFile::Close() {
   } catch (const Failure& writeFailure) {
     failure = writeFailure;
   }
-  const bool closed = native::CloseFile(handle_);
-  handle_ = native::kNoFile;
+  const bool closed = handle_.Close();
   DropBlocks();
   if (failure) throw *failure;
   if (!closed) throw CannotWriteFile(path_, "The file could not be closed");
@@ -223,8 +223,7 @@ void ByteFile::Release() noexcept {
   } catch (...) {
     // Released silently by contract: the caller already reports a failure of its own.
   }
-  native::CloseFile(handle_);
-  handle_ = native::kNoFile;
+  handle_.Close();
   DropBlocks();
 }
 

@@ -52,7 +52,7 @@ class ByteFile {
     cacheBudget_ = cacheBudget;
     OpenExisting(path);
   }
-  bool IsOpen() const noexcept { return handle_ != native::kNoFile; }
+  bool IsOpen() const noexcept { return handle_.IsOpen(); }
   const std::string& Path() const noexcept { return path_; }
   // Size in bytes, measured when the file was opened; 0 when closed.
   std::int64_t Size() const noexcept { return size_; }
@@ -112,7 +112,7 @@ class ByteFile {
 
   std::size_t cacheBudget_;
   std::int64_t reachLimit_;
-  native::FileHandle handle_ = native::kNoFile;
+  native::OwnedFile handle_;
   std::string path_;
   std::int64_t size_ = 0;
   std::int64_t reach_ = 0;  // min(size_, reachLimit_): the bytes the fast paths serve

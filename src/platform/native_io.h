@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 // The few raw file calls the cached byte file and the text file are built on. One
 // implementation per operating system; each failure comes back as a Failure that names the file
@@ -35,5 +36,30 @@ void ReserveSpace(FileHandle file, std::int64_t offset, std::int64_t length,
 
 // Always releases the handle; false when the system reported a failure while doing so.
 bool CloseFile(FileHandle file) noexcept;
+
+// A handle that closes itself however its scope ends. Close() closes it sooner and says whether
+// the system reported a failure, which matters once the file was written.
+class OwnedFile {
+ public:
+  OwnedFile() = default;
+  explicit OwnedFile(FileHandle handle) noexcept : handle_(handle) {}
+  ~OwnedFile() { Close(); }
+  OwnedFile(OwnedFile&& other) noexcept : handle_(std::exchange(other.handle_, kNoFile)) {}
+  OwnedFile& operator=(OwnedFile&& other) noexcept {
+    if (this != &other) {
+      Close();
+      handle_ = std::exchange(other.handle_, kNoFile);
+    }
+    return *this;
+  }
+
+  FileHandle Get() const noexcept { return handle_; }
+  bool IsOpen() const noexcept { return handle_ != kNoFile; }
+  // True when there was nothing to close.
+  bool Close() noexcept { return handle_ == kNoFile || CloseFile(std::exchange(handle_, kNoFile)); }
+
+ private:
+  FileHandle handle_ = kNoFile;
+};
 
 }  // namespace glitchmill::native

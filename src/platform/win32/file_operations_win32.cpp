@@ -53,24 +53,20 @@ void CopyFileRewriting(const std::string& from, const std::string& to, std::int6
   FileReplacement replacement(to, CopyFailure(from, to));
   CopyIntoReplacement(from, to, replacement);
   const std::string& copy = replacement.TemporaryPath();
-  native::FileHandle file = native::OpenExistingForReadWrite(copy);
-  try {
-    const std::int64_t size = native::FileSize(file, copy);
-    const std::int64_t start = std::clamp<std::int64_t>(first, 0, size);
-    const std::int64_t end = std::clamp<std::int64_t>(first + count, start, size);
-    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kPiece);
-    for (std::int64_t offset = start; offset < end;) {
-      const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(end - offset, kPiece));
-      const std::size_t got = native::ReadAt(file, buffer.get(), wanted, offset, copy);
-      std::fill(buffer.get() + got, buffer.get() + wanted, std::uint8_t{0});
-      if (rewrite(buffer.get(), wanted)) native::WriteAt(file, buffer.get(), wanted, offset, copy);
-      offset += static_cast<std::int64_t>(wanted);
-    }
-  } catch (...) {
-    native::CloseFile(file);
-    throw;
+  native::OwnedFile file(native::OpenExistingForReadWrite(copy));
+  const std::int64_t size = native::FileSize(file.Get(), copy);
+  const std::int64_t start = std::clamp<std::int64_t>(first, 0, size);
+  const std::int64_t end = std::clamp<std::int64_t>(first + count, start, size);
+  const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kPiece);
+  for (std::int64_t offset = start; offset < end;) {
+    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(end - offset, kPiece));
+    const std::size_t got = native::ReadAt(file.Get(), buffer.get(), wanted, offset, copy);
+    std::fill(buffer.get() + got, buffer.get() + wanted, std::uint8_t{0});
+    if (rewrite(buffer.get(), wanted))
+      native::WriteAt(file.Get(), buffer.get(), wanted, offset, copy);
+    offset += static_cast<std::int64_t>(wanted);
   }
-  if (!native::CloseFile(file)) throw CannotCopyFile(from, to, win32::ErrorText(GetLastError()));
+  if (!file.Close()) throw CannotCopyFile(from, to, win32::ErrorText(GetLastError()));
   replacement.Commit();
 }
 
