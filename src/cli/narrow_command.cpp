@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <iomanip>
 #include <sstream>
-#include <thread>
 
 #include "cli/chosen_rows.h"
 #include "cli/corrupt_command.h"
@@ -11,23 +10,10 @@
 #include "combos/combination_file.h"
 #include "common/failure.h"
 #include "narrowing/narrowing_session.h"
+#include "narrowing/searched_rows.h"
 
 namespace glitchmill {
 namespace {
-
-int DefaultJobs() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
-
-std::vector<SearchedRow> SearchedRows(const CombinationList& list,
-                                      const std::vector<std::size_t>& rows) {
-  std::vector<SearchedRow> searched;
-  searched.reserve(rows.size());
-  for (const std::size_t row : rows) {
-    const CombinationValues values = list.Values(row);
-    searched.push_back(
-        {row, Combination{values.Old, values.New, static_cast<std::uint32_t>(values.Address)}});
-  }
-  return searched;
-}
 
 std::string Summary(const NarrowingReport& report, std::size_t rowCount) {
   const RowSearchResult& search = report.Search;
@@ -65,11 +51,10 @@ int RunNarrowCommand(const NarrowRequest& request, std::ostream& out, std::ostre
   narrowing.Program = {request.Program, request.TextBefore, request.TextAfter, request.QuoteTarget,
                        !request.BareName};
   narrowing.Rule = *OutcomeRule::Parse(request.When);
-  narrowing.Timeout =
-      std::chrono::milliseconds(static_cast<std::int64_t>(request.TimeoutSeconds * 1000.0));
+  narrowing.Timeout = TimeoutFromSeconds(request.TimeoutSeconds);
   narrowing.Search.Question =
       request.EachRow ? SearchQuestion::EachRow : SearchQuestion::SmallestSet;
-  narrowing.Search.Jobs = request.Jobs.value_or(DefaultJobs());
+  narrowing.Search.Jobs = request.Jobs.value_or(DefaultSearchJobs());
   narrowing.Search.MaxRuns = request.MaxRuns.value_or(0);
   // The rows drawn to check the groups: the same for the same --seed.
   narrowing.Search.Seed = request.Session.Seed.value_or(0);
@@ -90,16 +75,9 @@ int RunNarrowCommand(const NarrowRequest& request, std::ostream& out, std::ostre
   }
 
   const RowSearchResult& search = report.Search;
-  switch (search.Ending) {
-    case RowSearchEnding::AllRowsDoNotShow:
-    case RowSearchEnding::NoRowsAlsoShow:
-    case RowSearchEnding::RunFailed:
-      messages << search.Message << '\n';
-      return kExitFailed;
-    case RowSearchEnding::Finished:
-    case RowSearchEnding::Cancelled:
-    case RowSearchEnding::OutOfRuns:
-      break;
+  if (search.FoundNothing()) {
+    messages << search.Message << '\n';
+    return kExitFailed;
   }
   out << RowListText(report.FoundListIndices) << '\n' << std::flush;
   messages << Summary(report, rows->size()) << '\n';

@@ -62,7 +62,7 @@ class Run {
     try {
       lock_.emplace(state_.TargetPath);
     } catch (const Failure& failure) {
-      if (!settings_.BatchMode) outward_.ShowMessage(ErrorReport(failure));
+      if (!settings_.StaysSilent()) outward_.ShowMessage(ErrorReport(failure));
       return RunOutcome::Failed;
     }
     try {
@@ -96,7 +96,7 @@ class Run {
       logOpened_ = true;
     }
     if (!settings_.OverwriteSource) {
-      if (!settings_.BatchMode && !CopyRewritingRange())
+      if (!settings_.SkipsTheCopy() && !CopyRewritingRange())
         CopyFileReplacing(state_.SourcePath, state_.TargetPath);
       if (settings_.MakeLog) log_.Copying(state_.SourcePath, state_.TargetPath);
     }
@@ -391,7 +391,7 @@ class Run {
 
   void HandleStepFailure(const StepFailure& failure) {
     ShowWindowIfHidden();
-    if (!settings_.BatchMode) outward_.ShowMessage(failure.text);
+    if (!settings_.StaysSilent()) outward_.ShowMessage(failure.text);
     CloseOpenedTarget();
     EndListUpdate();
     if (settings_.MakeLog) LogFailure(failure.cause);
@@ -402,7 +402,7 @@ class Run {
   void HandleGeneralFailure(const Failure& failure) noexcept {
     try {
       ShowWindowIfHidden();
-      if (!settings_.BatchMode) outward_.ShowMessage(ErrorReport(failure));
+      if (!settings_.StaysSilent()) outward_.ShowMessage(ErrorReport(failure));
     } catch (...) {
       // The front end could not show the failure; the files below must still be closed.
     }
@@ -413,7 +413,7 @@ class Run {
       CloseUnopenedTarget();
     } catch (...) {
       try {
-        if (!settings_.BatchMode) outward_.ShowMessage(kErrorWhenClosingFiles);
+        if (!settings_.StaysSilent()) outward_.ShowMessage(kErrorWhenClosingFiles);
       } catch (...) {
       }
     }

@@ -13,7 +13,8 @@ inline constexpr std::int32_t kHighestRunCount = 999999999;
 // A count (a typed one, or the size of a range of addresses) kept within the bounds; a range
 // wider than the largest count visits that many addresses.
 constexpr std::int32_t ClampRunCount(std::int64_t count) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(count, kLowestRunCount, kHighestRunCount));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(count, kLowestRunCount, kHighestRunCount));
 }
 
 enum class ValueMode { WriteRandom, WriteZeroes, WriteSpecifiedValue, IncreaseBy, DecreaseBy };
@@ -43,9 +44,13 @@ struct CorruptionSettings {
   bool OverwriteSource = false;
   bool HideWindow = false;
   bool AutoRandomize = true;
-  // Set by a batch of combinations for its rows after row 0: the run writes into the target as
-  // it stands (no copy of the source) and shows no box.
+  // Set by a batch of combinations for its rows after row 0, for the two effects below.
   bool BatchMode = false;
+
+  // The run writes into the target as it stands: no copy of the source first.
+  bool SkipsTheCopy() const { return BatchMode; }
+  // The run shows no box; its failures reach the batch, which reports them once.
+  bool StaysSilent() const { return BatchMode; }
 };
 
 // With Enabled, "Write Random" draws from Low to High, both included, instead of 0 to 255.

@@ -58,9 +58,7 @@ struct ProgramTrials::RunFolder {
     copy = path + "/" + setup.CopyName;
     WriteCopyWithRows(setup.SourcePath, copy, setup.Rows, rows);
     request.Program = trials.programPath_;
-    request.Parameters = ComposeTestHostParameters(
-        setup.Program.TextBefore, setup.Program.QuoteTarget,
-        setup.Program.FullPath ? copy : setup.CopyName, setup.Program.TextAfter);
+    request.Parameters = setup.Program.Parameters(setup.Program.FullPath ? copy : setup.CopyName);
     request.WorkingFolder = path;
     request.WatchedText = setup.WatchedText;
   }

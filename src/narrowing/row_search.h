@@ -72,6 +72,12 @@ struct RowSearchResult {
   bool GroupsHidRows = false;
 
   bool Final() const { return Ending == RowSearchEnding::Finished; }
+  // The search ended with no set to give back (the rows cannot be told apart, or a run could not
+  // be made): Message says why.
+  bool FoundNothing() const {
+    return Ending == RowSearchEnding::AllRowsDoNotShow ||
+           Ending == RowSearchEnding::NoRowsAlsoShow || Ending == RowSearchEnding::RunFailed;
+  }
 };
 
 // Searches `rowCount` rows (at least 1) for the rows that matter: runs all rows and no rows

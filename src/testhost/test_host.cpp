@@ -30,9 +30,8 @@ std::string QuoteIf(bool flag, std::string_view text) {
   return quoted;
 }
 
-std::string ComposeTestHostParameters(std::string_view before, bool quoteTarget,
-                                      std::string_view targetPath, std::string_view after) {
-  return std::string(before) + QuoteIf(quoteTarget, targetPath) + std::string(after);
+std::string TestProgramSetup::Parameters(std::string_view target) const {
+  return TextBefore + QuoteIf(QuoteTarget, target) + TextAfter;
 }
 
 bool ExecutableMatches(std::string_view executable, std::string_view name) {

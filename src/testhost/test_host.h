@@ -12,10 +12,21 @@ namespace glitchmill {
 // The text in double quotes when `flag` is set, else unchanged.
 std::string QuoteIf(bool flag, std::string_view text);
 
-// The test program's parameters: the text before, the target (quoted when asked), the text
-// after, with nothing added between them.
-std::string ComposeTestHostParameters(std::string_view before, bool quoteTarget,
-                                      std::string_view targetPath, std::string_view after);
+// How the test program is started on a damaged file: by "Execute", by the test runs of a
+// search, and as the dialogs show it.
+struct TestProgramSetup {
+  std::string Program;
+  std::string TextBefore;
+  std::string TextAfter;
+  bool QuoteTarget = false;
+  // A test run passes its copy's full path; otherwise its bare name (the program runs in the
+  // copy's folder). "Execute" passes the target as the target path names it.
+  bool FullPath = true;
+
+  // The parameters for a run on `target`: the text before, the target (quoted when asked), the
+  // text after, with nothing added between them.
+  std::string Parameters(std::string_view target) const;
+};
 
 // Whether a running process's executable text matches `name`: its name part, or else the whole
 // text, equal to `name` with the letters a to z compared without case (no other character).

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "common/failure.h"
+#include "narrowing/searched_rows.h"
 #include "ui/modal_boxes.h"
 #include "ui/row_strip.h"
 
@@ -78,7 +79,7 @@ NarrowingDialog::NarrowingDialog(QWidget* owner, const QString& programLine,
   jobs_ = new QSpinBox;
   jobs_->setObjectName("JobsField");
   jobs_->setRange(1, 64);
-  jobs_->setValue(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+  jobs_->setValue(DefaultSearchJobs());
   form->addRow("Test runs at once:", jobs_);
 
   selectedRows_ = new QRadioButton(QString("The selected rows (%1)").arg(selectedRows));
@@ -166,21 +167,23 @@ NarrowingChoices NarrowingDialog::Choices() const {
   NarrowingChoices choices;
   switch (outcome_->currentIndex()) {
     case kCrash:
-      choices.Rule = *OutcomeRule::Parse("crash");
+      choices.Rule = OutcomeRule::Crash();
       break;
     case kHang:
-      choices.Rule = *OutcomeRule::Parse("hang");
+      choices.Rule = OutcomeRule::Hang();
       break;
     case kNonZero:
-      choices.Rule = *OutcomeRule::Parse("nonzero");
+      choices.Rule = OutcomeRule::NonZero();
       break;
     case kExitCode:
-      choices.Rule = *OutcomeRule::Parse("exit:" + std::to_string(exitCode_->value()));
+      choices.Rule = OutcomeRule::Exit(static_cast<std::uint32_t>(exitCode_->value()));
       break;
     case kOutput:
       // An empty text is no rule; the search then compares whole outcomes.
-      if (const auto rule = OutcomeRule::Parse("output:" + outputText_->text().toStdString()))
-        choices.Rule = *rule;
+      if (!outputText_->text().isEmpty())
+        choices.Rule = OutcomeRule::Output(outputText_->text().toStdString());
+      else
+        choices.Rule = OutcomeRule::Same();
       break;
     case kJudged:
       choices.Rule = OutcomeRule::Judged();
@@ -213,12 +216,13 @@ void NarrowingDialog::Start() {
 
   worker_ = std::thread([this, request = std::move(*request)] {
     const auto progress = [this](const RowSearchProgress& now) {
-      QMetaObject::invokeMethod(this, [this, now] { ShowProgress(now); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, now] { ShowProgress(now); }, Qt::QueuedConnection);
     };
     const JudgeFunction judge = [this](const RowSubset&) {
       TrialOutcome::Answer answer = TrialOutcome::Answer::CannotTell;
-      QMetaObject::invokeMethod(this, [this, &answer] { answer = AskUser(); },
-                                Qt::BlockingQueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, &answer] { answer = AskUser(); }, Qt::BlockingQueuedConnection);
       return answer;
     };
     try {
@@ -226,7 +230,8 @@ void NarrowingDialog::Start() {
     } catch (...) {
       startFailure_ = QString::fromStdString(CurrentExceptionAsFailure().Message());
     }
-    QMetaObject::invokeMethod(this, [this] { Finished(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Finished(); }, Qt::QueuedConnection);
   });
 }
 

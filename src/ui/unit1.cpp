@@ -156,7 +156,8 @@ void TForm1::Action3Execute() {
   SessionState& session = Unit1().Session;
   session.FixedTargetName = !session.FixedTargetName;
   ShowToggle("Fixed Name For Corrupted File is Now: ", session.FixedTargetName);
-  if (!session.TargetPath.empty() && !Edit1->text().isEmpty()) DeriveTargetIntoEdit5(true);
+  if (!session.TargetPath.empty() && !Edit1->text().isEmpty())
+    DeriveTargetIntoEdit5(OverwriteStep::Included);
 }
 
 void TForm1::Action4Execute() {

@@ -2,17 +2,19 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include "ui/uniform_row_view.h"
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QWidget>
 
+#include "combos/combination_batch.h"
 #include "combos/combination_list.h"
 #include "engine/corruption_settings.h"
 #include "engine/range_moves.h"
 #include "engine/session_state.h"
+#include "testhost/test_host.h"
 #include "ui/modal_boxes.h"
+#include "ui/uniform_row_view.h"
 
 namespace glitchmill::ui {
 
@@ -114,6 +116,8 @@ class TForm1 : public QWidget {
   void Button10Click();
   void CheckBox6Click();
   void Button11Click();
+  // The test program and its texts, as "Corrupted File Testing" sets them.
+  TestProgramSetup TestProgram() const;
 
   // Adopts SourcePath: derives the target, shows both paths and measures the source.
   void RefreshSource();
@@ -234,14 +238,19 @@ class TForm1 : public QWidget {
   void BindEvents();
 
   void ShowToggle(const char* text, bool on);
-  void DeriveTargetIntoEdit5(bool overwriteStep, bool paintRed = true);
+  // Whether deriving the target takes "Overwrite Source" into account (every caller but
+  // Button3Click does), and whether Edit5 is painted as a path that was just set.
+  enum class OverwriteStep { Included, Left };
+  enum class TargetPaint { Repainted, Kept };
+  void DeriveTargetIntoEdit5(OverwriteStep overwriteStep,
+                             TargetPaint paint = TargetPaint::Repainted);
   void RefreshSourceReportingFailure();
   void CopyHidingWindow(const std::string& from, const std::string& to);
   void OfferToDelete(TextField* field);
   void EditSelectedCell(CombinationColumn column, const char* title, const char* prompt,
                         int digits);
   void AlignColumnsAndShowWindow();
-  void RunBatch(bool apply);
+  void RunBatch(BatchDirection direction);
   void MoveRange(RangeMove move);
 
   // The search running from the combination list's menu, if any.

@@ -125,9 +125,10 @@ void TForm1::AlignColumnsAndShowWindow() {
 
 // The batch forces a copy of the window's settings for its runs, so the window keeps showing
 // the user's own settings throughout, and keeps them even when the batch fails.
-void TForm1::RunBatch(bool apply) {
+void TForm1::RunBatch(BatchDirection direction) {
+  const bool apply = direction == BatchDirection::Apply;
   CombinationBatch batch;
-  batch.Direction = apply ? BatchDirection::Apply : BatchDirection::Revert;
+  batch.Direction = direction;
   batch.NotifyMismatch = CheckBox5->isChecked();
   batch.Settings = ReadCorruptionSettings();
   LongWorkProgress progress(this, apply ? "Applying" : "Reverting", "rows");
@@ -138,9 +139,9 @@ void TForm1::RunBatch(bool apply) {
   }
 }
 
-void TForm1::Button8Click() { RunBatch(true); }
+void TForm1::Button8Click() { RunBatch(BatchDirection::Apply); }
 
-void TForm1::Button9Click() { RunBatch(false); }
+void TForm1::Button9Click() { RunBatch(BatchDirection::Revert); }
 
 void TForm1::Button16Click() {
   Button14Click();

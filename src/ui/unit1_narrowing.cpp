@@ -11,6 +11,7 @@
 #include "combos/combination_batch.h"
 #include "common/failure.h"
 #include "narrowing/narrowing_session.h"
+#include "narrowing/searched_rows.h"
 #include "platform/file_operations.h"
 #include "testhost/test_host.h"
 #include "ui/combination_table_model.h"
@@ -25,19 +26,12 @@ namespace {
 // does not convert.
 std::optional<std::vector<SearchedRow>> SearchedRowsOf(const CombinationList& list,
                                                        const std::vector<std::size_t>& rows) {
-  std::vector<SearchedRow> searched;
-  searched.reserve(rows.size());
   try {
-    for (const std::size_t row : rows) {
-      const CombinationValues values = list.Values(row);
-      searched.push_back(
-          {row, Combination{values.Old, values.New, static_cast<std::uint32_t>(values.Address)}});
-    }
+    return SearchedRows(list, rows);
   } catch (const Failure&) {
     Boxes().ShowInformation(kBatchProcessingError);
     return std::nullopt;
   }
-  return searched;
 }
 
 QString ResultText(const NarrowingReport& report, std::size_t rowCount) {
@@ -85,12 +79,9 @@ void TForm1::FindCombinationsThatMatter() {
     return;
   }
   const std::vector<std::size_t> selected = Combos->SelectedRows();
-  const TestProgramSetup setup{program, Edit10->text().toStdString(), Edit11->text().toStdString(),
-                               CheckBox9->isChecked(), CheckBox6->isChecked()};
+  const TestProgramSetup setup = TestProgram();
   const QString programLine =
-      QString::fromStdString(program + " " +
-                             ComposeTestHostParameters(setup.TextBefore, setup.QuoteTarget,
-                                                       "<damaged copy>", setup.TextAfter));
+      QString::fromStdString(program + " " + setup.Parameters("<damaged copy>"));
   std::size_t searchedRows = 0;
   const auto prepare = [&](const NarrowingChoices& choices) -> std::optional<NarrowingRequest> {
     std::vector<std::size_t> rows = selected;
@@ -106,8 +97,7 @@ void TForm1::FindCombinationsThatMatter() {
     request.OverwriteSource = CheckBox4->isChecked();
     request.Program = setup;
     request.Rule = choices.Rule;
-    request.Timeout =
-        std::chrono::milliseconds(static_cast<std::int64_t>(choices.TimeoutSeconds * 1000.0));
+    request.Timeout = TimeoutFromSeconds(choices.TimeoutSeconds);
     request.Search.Question = choices.Question;
     request.Search.Jobs = choices.Jobs;
     request.Rows = std::move(*searched);
@@ -130,14 +120,9 @@ void TForm1::FindCombinationsThatMatter() {
   }
   if (!dialog.Report()) return;  // never started
   const NarrowingReport& report = *dialog.Report();
-  switch (report.Search.Ending) {
-    case RowSearchEnding::AllRowsDoNotShow:
-    case RowSearchEnding::NoRowsAlsoShow:
-    case RowSearchEnding::RunFailed:
-      Boxes().ShowInformation(QString::fromStdString(report.Search.Message));
-      return;
-    default:
-      break;
+  if (report.Search.FoundNothing()) {
+    Boxes().ShowInformation(QString::fromStdString(report.Search.Message));
+    return;
   }
   Combos->SelectOnly(report.FoundListIndices);
   if (!report.FoundListIndices.empty()) {

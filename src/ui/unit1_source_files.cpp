@@ -18,18 +18,19 @@
 
 namespace glitchmill::ui {
 
-void TForm1::DeriveTargetIntoEdit5(bool overwriteStep, bool paintRed) {
+void TForm1::DeriveTargetIntoEdit5(OverwriteStep overwriteStep, TargetPaint paint) {
   SessionState& session = Unit1().Session;
   const TargetNamingOptions options{CheckBox6->isChecked(), session.FixedTargetName,
                                     CheckBox4->isChecked()};
-  session.TargetPath = DeriveTargetPath(session.SourcePath, options, overwriteStep, session.Random);
+  session.TargetPath = DeriveTargetPath(session.SourcePath, options,
+                                        overwriteStep == OverwriteStep::Included, session.Random);
   Edit5->setText(QString::fromStdString(session.TargetPath));
-  if (paintRed) PaintPath(Edit5, false);
+  if (paint == TargetPaint::Repainted) PaintPath(Edit5, false);
 }
 
 void TForm1::RefreshSource() {
   SessionState& session = Unit1().Session;
-  DeriveTargetIntoEdit5(true);
+  DeriveTargetIntoEdit5(OverwriteStep::Included);
   Edit1->setText(QString::fromStdString(session.SourcePath));
   PaintPath(Edit1, false);
   const std::int64_t lastAddress = MeasureSourceLastAddress(session.SourcePath);
@@ -63,7 +64,7 @@ void TForm1::CheckBox4Click() {
 
 void TForm1::CheckBox6Click() {
   if (Edit1->text().isEmpty()) return;
-  DeriveTargetIntoEdit5(true, false);
+  DeriveTargetIntoEdit5(OverwriteStep::Included, TargetPaint::Kept);
 }
 
 void TForm1::Button4Click() {
@@ -115,7 +116,7 @@ void TForm1::Edit5DblClick() { OfferToDelete(Edit5); }
 
 void TForm1::Button3Click() {
   if (Edit1->text().isEmpty() || CheckBox4->isChecked()) return;
-  DeriveTargetIntoEdit5(false);
+  DeriveTargetIntoEdit5(OverwriteStep::Left);
 }
 
 }  // namespace glitchmill::ui

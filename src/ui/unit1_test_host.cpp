@@ -26,13 +26,20 @@ void TForm1::Button10Click() {
   }
 }
 
+TestProgramSetup TForm1::TestProgram() const {
+  return {.Program = Unit1().TestHostPath,
+          .TextBefore = Edit10->text().toStdString(),
+          .TextAfter = Edit11->text().toStdString(),
+          .QuoteTarget = CheckBox9->isChecked(),
+          .FullPath = CheckBox6->isChecked()};
+}
+
 void TForm1::Button11Click() {
   if (Unit1().KillHostOnExecute) TerminateTestProgram(Edit9->text().toStdString());
-  const std::string& program = Unit1().TestHostPath;
-  if (!FileExists(program)) return;
-  LaunchProgram(
-      program, ComposeTestHostParameters(Edit10->text().toStdString(), CheckBox9->isChecked(),
-                                         Unit1().Session.TargetPath, Edit11->text().toStdString()));
+  const TestProgramSetup program = TestProgram();
+  if (!FileExists(program.Program)) return;
+  // The target path already is a full path or a bare name, as "Full Path To Corrupted File" says.
+  LaunchProgram(program.Program, program.Parameters(Unit1().Session.TargetPath));
 }
 
 void TForm1::Edit9DblClick() {

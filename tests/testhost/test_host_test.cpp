@@ -25,9 +25,13 @@ void WriteText(const std::string& path, const std::string& text) {
 TEST(TestHostTest, ParametersJoinTheTextsAndTheTargetWithNothingBetween) {
   EXPECT_EQ(QuoteIf(true, "a b"), "\"a b\"");
   EXPECT_EQ(QuoteIf(false, "a b"), "a b");
-  EXPECT_EQ(ComposeTestHostParameters("-play ", true, "C:\\data\\0A1B2C3D.mp3", " -full"),
-            "-play \"C:\\data\\0A1B2C3D.mp3\" -full");
-  EXPECT_EQ(ComposeTestHostParameters("a", true, "", "b"), "a\"\"b");
+  const TestProgramSetup play{.TextBefore = "-play ", .TextAfter = " -full", .QuoteTarget = true};
+  EXPECT_EQ(play.Parameters("C:\\data\\0A1B2C3D.mp3"), "-play \"C:\\data\\0A1B2C3D.mp3\" -full");
+  EXPECT_EQ(
+      (TestProgramSetup{.TextBefore = "a", .TextAfter = "b", .QuoteTarget = true}.Parameters("")),
+      "a\"\"b");
+  EXPECT_EQ((TestProgramSetup{.TextBefore = "-t ", .QuoteTarget = false}.Parameters("x y")),
+            "-t x y");
 }
 
 TEST(TestHostTest, NamesMatchWithoutCaseOfATozOnly) {
@@ -137,8 +141,8 @@ TEST(TestHostTest, ALaunchedProgramGetsItsArgumentsAndEndsByNameInMixedCase) {
   const std::string helper = folder.File("recorder-launch-" + std::to_string(CurrentProcessId()) +
                                          testing::kExecutableSuffix);
   std::filesystem::copy_file(GLITCHMILL_ARGV_RECORDER, helper);
-  ASSERT_TRUE(LaunchProgram(
-      helper, ComposeTestHostParameters("-play ", true, folder.File("a b.mp3"), " -full")));
+  const TestProgramSetup play{.TextBefore = "-play ", .TextAfter = " -full", .QuoteTarget = true};
+  ASSERT_TRUE(LaunchProgram(helper, play.Parameters(folder.File("a b.mp3"))));
   ASSERT_TRUE(testing::WaitFor([&] { return std::filesystem::exists(helper + ".args"); }));
   EXPECT_EQ(testing::ReadText(helper + ".args"), "-play\n" + folder.File("a b.mp3") + "\n-full\n");
 #ifndef _WIN32
