@@ -110,6 +110,26 @@ void TForm1::PaintPath(QWidget* field, bool completed) {
   field->setPalette(palette);
 }
 
+namespace {
+
+// Controls in keyboard order: the groups in turn, and within each group its controls in turn.
+using TabOrder = std::vector<std::pair<int, QWidget*>>;
+
+void SetKeyboardOrder(TabOrder groupOrder, std::map<std::string, TabOrder> orderInGroup) {
+  std::sort(groupOrder.begin(), groupOrder.end());
+  QWidget* previous = nullptr;
+  for (const auto& [groupTab, group] : groupOrder) {
+    auto& members = orderInGroup[group->objectName().toStdString()];
+    std::sort(members.begin(), members.end());
+    for (const auto& [tab, widget] : members) {
+      if (previous != nullptr) QWidget::setTabOrder(previous, widget);
+      previous = widget;
+    }
+  }
+}
+
+}  // namespace
+
 void TForm1::BuildControls() {
   setObjectName("Form1");
   setWindowTitle(kWindowCaption);
@@ -119,9 +139,39 @@ void TForm1::BuildControls() {
   setPalette(WindowPalette());
   setFont(WindowFont(kWindowFontPixels));
 
+  MakeControlsFromTable();
+  // Captions of the fields that have one, for assistive technology.
+  Label2->setBuddy(Edit1);
+  Label1->setBuddy(SpinEdit1);
+  Label4->setBuddy(Edit5);
+  Label6->setBuddy(Edit9);
+
+  SpinEdit2 = new NumericField(0, 255, this);
+  SpinEdit2->setObjectName("SpinEdit2");
+  SpinEdit2->setValue(255);
+  SpinEdit2->hide();
+
+  WireCombinationLists();
+  // As on Windows, Enter presses the button that has the focus.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
+
+  Edit1->setReadOnly(true);
+  Edit9->setReadOnly(true);
+  Edit10->setAlignment(Qt::AlignRight);
+  PaintPath(Edit1, false);
+  PaintPath(Edit5, false);
+
+  SetUpFileDialogs();
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(100);
+  MakeShortcuts();
+}
+
+void TForm1::MakeControlsFromTable() {
   std::map<std::string, QWidget*> groups;
-  std::vector<std::pair<int, QWidget*>> groupOrder;
-  std::map<std::string, std::vector<std::pair<int, QWidget*>>> orderInGroup;
+  TabOrder groupOrder;
+  std::map<std::string, TabOrder> orderInGroup;
   for (const ControlSpec& control : MainWindowControls()) {
     QWidget* parent = control.group != nullptr ? groups.at(control.group) : this;
     QWidget* widget = std::visit(
@@ -147,30 +197,11 @@ void TForm1::BuildControls() {
       orderInGroup[control.group].emplace_back(control.tab, widget);
     }
   }
+  SetKeyboardOrder(std::move(groupOrder), std::move(orderInGroup));
+}
 
-  // Keyboard order: the groups in turn, and within each group its controls in turn.
-  std::sort(groupOrder.begin(), groupOrder.end());
-  QWidget* previous = nullptr;
-  for (const auto& [groupTab, group] : groupOrder) {
-    auto& members = orderInGroup[group->objectName().toStdString()];
-    std::sort(members.begin(), members.end());
-    for (const auto& [tab, widget] : members) {
-      if (previous != nullptr) setTabOrder(previous, widget);
-      previous = widget;
-    }
-  }
-
-  // Captions of the fields that have one, for assistive technology.
-  Label2->setBuddy(Edit1);
-  Label1->setBuddy(SpinEdit1);
-  Label4->setBuddy(Edit5);
-  Label6->setBuddy(Edit9);
-
-  SpinEdit2 = new NumericField(0, 255, this);
-  SpinEdit2->setObjectName("SpinEdit2");
-  SpinEdit2->setValue(255);
-  SpinEdit2->hide();
-
+// The three columns are views of one model with one selection; each opens the list's menu.
+void TForm1::WireCombinationLists() {
   Combos = new CombinationTableModel(Unit1().Combos, this);
   int column = 0;
   for (UniformRowView* list : {ListBox1, ListBox2, ListBox3}) {
@@ -192,15 +223,9 @@ void TForm1::BuildControls() {
                           current.isValid() ? list->visualRect(current).center() : QPoint(0, 0));
     });
   }
-  // As on Windows, Enter presses the button that has the focus.
-  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
+}
 
-  Edit1->setReadOnly(true);
-  Edit9->setReadOnly(true);
-  Edit10->setAlignment(Qt::AlignRight);
-  PaintPath(Edit1, false);
-  PaintPath(Edit5, false);
-
+void TForm1::SetUpFileDialogs() {
   OpenDialog1.Title = "Select File To Corrupt...";
   OpenDialog1.Filters = {AnyFilesFilter("Any File")};
   SaveDialog1.Title = "Select file to save combos in...";
@@ -214,11 +239,9 @@ void TForm1::BuildControls() {
   PatchDialog.Filters = {"BPS patches (*.bps)", "IPS patches (*.ips)"};
   PatchOpenDialog.Title = "Select patch...";
   PatchOpenDialog.Filters = {"Patches (*.ips *.bps)", AnyFilesFilter("Any Files")};
+}
 
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName("Timer1");
-  Timer1->setInterval(100);
-
+void TForm1::MakeShortcuts() {
   QList<QKeySequence> shortcuts;
   for (const ActionSpec& row : MainWindowActions()) {
     auto* action = new QAction(this);

@@ -41,6 +41,40 @@ NarrowingDialog::NarrowingDialog(QWidget* owner, const QString& programLine,
   setWindowTitle("Find the combinations that matter");
   setWindowModality(Qt::WindowModal);
 
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(BuildChoices(programLine, selectedRows, allRows));
+  layout->addSpacing(8);
+  BuildProgress(*layout);
+  layout->addLayout(BuildButtons());
+
+  const auto fitOutcome = [this] {
+    const int choice = outcome_->currentIndex();
+    exitCode_->setVisible(choice == kExitCode);
+    outputText_->setVisible(choice == kOutput);
+    // The user watches one run at a time, for as long as they like.
+    timeout_->setEnabled(choice != kJudged);
+    jobs_->setEnabled(choice != kJudged);
+  };
+  connect(outcome_, &QComboBox::currentIndexChanged, this, fitOutcome);
+  fitOutcome();
+  connect(start_, &QPushButton::clicked, this, &NarrowingDialog::Start);
+  connect(cancel_, &QPushButton::clicked, this, &NarrowingDialog::reject);
+  strip_->SetRows({}, fileSize_);
+}
+
+// Two radio buttons in a column, the first checked, as one field of the form.
+QWidget* NarrowingDialog::ChoiceColumn(QRadioButton* first, QRadioButton* second) {
+  auto* column = new QVBoxLayout;
+  column->addWidget(first);
+  column->addWidget(second);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* box = new QWidget;
+  box->setLayout(column);
+  return box;
+}
+
+QWidget* NarrowingDialog::BuildChoices(const QString& programLine, std::size_t selectedRows,
+                                       std::size_t allRows) {
   choicesPanel_ = new QWidget;
   auto* form = new QFormLayout(choicesPanel_);
   form->setContentsMargins(0, 0, 0, 0);
@@ -88,27 +122,18 @@ NarrowingDialog::NarrowingDialog(QWidget* owner, const QString& programLine,
   allRows_->setObjectName("AllRowsChoice");
   selectedRows_->setEnabled(selectedRows > 0);
   (selectedRows > 1 ? selectedRows_ : allRows_)->setChecked(true);
-  auto* rowsColumn = new QVBoxLayout;
-  rowsColumn->addWidget(selectedRows_);
-  rowsColumn->addWidget(allRows_);
-  auto* rowsBox = new QWidget;
-  rowsBox->setLayout(rowsColumn);
-  rowsColumn->setContentsMargins(0, 0, 0, 0);
-  form->addRow("Rows:", rowsBox);
+  form->addRow("Rows:", ChoiceColumn(selectedRows_, allRows_));
 
   smallestSet_ = new QRadioButton("The smallest set that still does it");
   smallestSet_->setObjectName("SmallestSetChoice");
   smallestSet_->setChecked(true);
   eachRow_ = new QRadioButton("Each row that does it alone");
   eachRow_->setObjectName("EachRowChoice");
-  auto* questionColumn = new QVBoxLayout;
-  questionColumn->addWidget(smallestSet_);
-  questionColumn->addWidget(eachRow_);
-  questionColumn->setContentsMargins(0, 0, 0, 0);
-  auto* questionBox = new QWidget;
-  questionBox->setLayout(questionColumn);
-  form->addRow("Find:", questionBox);
+  form->addRow("Find:", ChoiceColumn(smallestSet_, eachRow_));
+  return choicesPanel_;
+}
 
+void NarrowingDialog::BuildProgress(QVBoxLayout& layout) {
   progress_ = new QProgressBar;
   progress_->setObjectName("SearchProgress");
   progress_->setFormat("");
@@ -123,7 +148,13 @@ NarrowingDialog::NarrowingDialog(QWidget* owner, const QString& programLine,
   legend->addWidget(LegendEntry(RowStanding::RuledOut, "ruled out"));
   legend->addWidget(LegendEntry(RowStanding::Found, "found"));
   legend->addStretch(1);
+  layout.addWidget(progress_);
+  layout.addWidget(status_);
+  layout.addWidget(strip_);
+  layout.addLayout(legend);
+}
 
+QHBoxLayout* NarrowingDialog::BuildButtons() {
   start_ = new QPushButton("Start");
   start_->setObjectName("StartButton");
   start_->setDefault(true);
@@ -133,29 +164,7 @@ NarrowingDialog::NarrowingDialog(QWidget* owner, const QString& programLine,
   buttons->addStretch(1);
   buttons->addWidget(start_);
   buttons->addWidget(cancel_);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(choicesPanel_);
-  layout->addSpacing(8);
-  layout->addWidget(progress_);
-  layout->addWidget(status_);
-  layout->addWidget(strip_);
-  layout->addLayout(legend);
-  layout->addLayout(buttons);
-
-  const auto fitOutcome = [this] {
-    const int choice = outcome_->currentIndex();
-    exitCode_->setVisible(choice == kExitCode);
-    outputText_->setVisible(choice == kOutput);
-    // The user watches one run at a time, for as long as they like.
-    timeout_->setEnabled(choice != kJudged);
-    jobs_->setEnabled(choice != kJudged);
-  };
-  connect(outcome_, &QComboBox::currentIndexChanged, this, fitOutcome);
-  fitOutcome();
-  connect(start_, &QPushButton::clicked, this, &NarrowingDialog::Start);
-  connect(cancel_, &QPushButton::clicked, this, &NarrowingDialog::reject);
-  strip_->SetRows({}, fileSize_);
+  return buttons;
 }
 
 NarrowingDialog::~NarrowingDialog() {
@@ -225,13 +234,17 @@ void NarrowingDialog::Start() {
           this, [this, &answer] { answer = AskUser(); }, Qt::BlockingQueuedConnection);
       return answer;
     };
+    // What the search gives back goes to the dialog's thread in the call itself.
+    std::optional<NarrowingReport> report;
+    QString failure;
     try {
-      report_ = RunNarrowing(request, progress, &cancelFlag_, judge);
+      report = RunNarrowing(request, progress, &cancelFlag_, judge);
     } catch (...) {
-      startFailure_ = QString::fromStdString(CurrentExceptionAsFailure().Message());
+      failure = QString::fromStdString(CurrentExceptionAsFailure().Message());
     }
     QMetaObject::invokeMethod(
-        this, [this] { Finished(); }, Qt::QueuedConnection);
+        this, [this, report = std::move(report), failure] { Finished(report, failure); },
+        Qt::QueuedConnection);
   });
 }
 
@@ -251,8 +264,11 @@ void NarrowingDialog::ShowProgress(const RowSearchProgress& progress) {
   strip_->SetStandings(progress.Standings);
 }
 
-void NarrowingDialog::Finished() {
+void NarrowingDialog::Finished(const std::optional<NarrowingReport>& report,
+                               const QString& failure) {
   if (worker_.joinable()) worker_.join();
+  report_ = report;
+  startFailure_ = failure;
   if (report_) strip_->SetStandings(report_->Search.Standings);
   accept();
 }

@@ -11,12 +11,14 @@
 class QButtonGroup;
 class QComboBox;
 class QDoubleSpinBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QVBoxLayout;
 
 namespace glitchmill::ui {
 
@@ -59,10 +61,15 @@ class NarrowingDialog : public QDialog {
   void reject() override;
 
  private:
+  QWidget* BuildChoices(const QString& programLine, std::size_t selectedRows, std::size_t allRows);
+  static QWidget* ChoiceColumn(QRadioButton* first, QRadioButton* second);
+  void BuildProgress(QVBoxLayout& layout);
+  QHBoxLayout* BuildButtons();
+
   NarrowingChoices Choices() const;
   void Start();
   void ShowProgress(const RowSearchProgress& progress);
-  void Finished();
+  void Finished(const std::optional<NarrowingReport>& report, const QString& failure);
   TrialOutcome::Answer AskUser();
 
   Prepare prepare_;

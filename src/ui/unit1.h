@@ -235,6 +235,10 @@ class TForm1 : public QWidget {
  private:
   // Made from the layout's tables (main_window_build.cpp).
   void BuildControls();
+  void MakeControlsFromTable();
+  void WireCombinationLists();
+  void SetUpFileDialogs();
+  void MakeShortcuts();
   void BindEvents();
 
   void ShowToggle(const char* text, bool on);

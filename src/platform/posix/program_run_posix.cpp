@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -188,6 +189,63 @@ OutputState ReadOutput(int output, WatchedOutput& watched) {
   return got < 0 && errno == EAGAIN ? OutputState::Empty : OutputState::Closed;
 }
 
+// The program's name and its parameters split as Windows programs split them, as execve takes
+// them; `argv` points into `arguments`.
+struct ArgumentVector {
+  explicit ArgumentVector(const ProgramRunRequest& request) : arguments{request.Program} {
+    for (auto& argument : SplitCommandLine(request.Parameters))
+      arguments.push_back(std::move(argument));
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+  }
+  std::vector<std::string> arguments;
+  std::vector<char*> argv;
+};
+
+// How the wait for a started program ended.
+struct Waited {
+  std::optional<ProgramEnding> limit;  // the cancel or the timeout came first
+  int status = 0;                      // the program's, when it ended by itself
+  std::string failure;                 // the wait itself failed
+};
+
+// Waits for the program to end, reading its output as it comes, until it ends, the timeout
+// passes or `woken` (the cancel's pipe) is written. The program is reaped either way.
+Waited WaitForProgram(pid_t program, int output, int woken, const RunLimit& limit,
+                      WatchedOutput& watched) {
+  Waited waited;
+  bool ended = false;
+  {
+    const ChildEnding ending(program);
+    bool outputOpen = true;
+    while (!ended) {
+      if ((waited.limit = limit.Reached())) break;
+      pollfd ready[3] = {{ending.Fd(), POLLIN, 0}, {woken, POLLIN, 0}, {output, POLLIN, 0}};
+      // Without a way to see the child end, it is looked at every few milliseconds.
+      const int wait = limit.MillisecondsLeft();
+      if (::poll(ready, outputOpen ? 3 : 2,
+                 ending.Fd() >= 0 ? wait : (wait < 0 || wait > 5 ? 5 : wait)) < 0 &&
+          errno != EINTR) {
+        waited.failure = std::strerror(errno);
+        break;
+      }
+      if (outputOpen && ready[2].revents != 0)
+        outputOpen = ReadOutput(output, watched) != OutputState::Closed;
+      if (ready[0].revents != 0 || ending.Fd() < 0)
+        ended = ::waitpid(program, &waited.status, WNOHANG) == program;
+    }
+    EndGroup(program);
+    if (!ended) ::waitpid(program, &waited.status, 0);
+  }
+  StrikeOff(program);
+  // What is still in the pipe was written before the program ended; a writer it left behind
+  // is not waited for.
+  ::fcntl(output, F_SETFL, O_NONBLOCK);
+  while (ReadOutput(output, watched) == OutputState::Open) {
+  }
+  return waited;
+}
+
 }  // namespace
 
 ProgramResult RunProgram(const ProgramRunRequest& request, const CancelFlag* cancel) {
@@ -199,14 +257,8 @@ ProgramResult RunProgram(const ProgramRunRequest& request, const CancelFlag* can
     return result;
   }
   ::fcntl(woken.ends[1], F_SETFL, O_NONBLOCK);
-  std::vector<std::string> arguments{request.Program};
-  for (auto& argument : SplitCommandLine(request.Parameters))
-    arguments.push_back(std::move(argument));
-  std::vector<char*> argv;
-  for (auto& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  const ChildPlan plan{argv[0], argv.data(), output.ends[1],
+  ArgumentVector arguments(request);
+  const ChildPlan plan{arguments.argv[0], arguments.argv.data(), output.ends[1],
                        request.WorkingFolder.empty() ? nullptr : request.WorkingFolder.c_str(),
                        ::getpid()};
   int failure = 0;
@@ -218,55 +270,25 @@ ProgramResult RunProgram(const ProgramRunRequest& request, const CancelFlag* can
   }
 
   WatchedOutput watched(request.WatchedText);
-  const RunLimit limit(request, cancel);
   const CancelFlag::Watch wakeOnCancel(cancel, [fd = woken.ends[1]] {
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(fd, &byte, 1);
   });
-  int status = 0;
-  bool ended = false;
-  {
-    const ChildEnding ending(program);
-    bool outputOpen = true;
-    while (!ended) {
-      if (const auto reached = limit.Reached()) {
-        result.Ending = *reached;
-        break;
-      }
-      pollfd ready[3] = {
-          {ending.Fd(), POLLIN, 0}, {woken.ends[0], POLLIN, 0}, {output.ends[0], POLLIN, 0}};
-      // Without a way to see the child end, it is looked at every few milliseconds.
-      const int wait = limit.MillisecondsLeft();
-      const int waited = ::poll(ready, outputOpen ? 3 : 2,
-                                ending.Fd() >= 0 ? wait : (wait < 0 || wait > 5 ? 5 : wait));
-      if (waited < 0 && errno != EINTR) {
-        result.Failure = std::strerror(errno);
-        break;
-      }
-      if (outputOpen && ready[2].revents != 0)
-        outputOpen = ReadOutput(output.ends[0], watched) != OutputState::Closed;
-      if (ready[0].revents != 0 || ending.Fd() < 0)
-        ended = ::waitpid(program, &status, WNOHANG) == program;
-    }
-    EndGroup(program);
-    if (!ended) ::waitpid(program, &status, 0);
-  }
-  StrikeOff(program);
-  // What is still in the pipe was written before the program ended; a writer it left behind
-  // is not waited for.
-  ::fcntl(output.ends[0], F_SETFL, O_NONBLOCK);
-  while (ReadOutput(output.ends[0], watched) == OutputState::Open) {
-  }
+  const Waited waited =
+      WaitForProgram(program, output.ends[0], woken.ends[0], RunLimit(request, cancel), watched);
   EndLeftoverProcesses();
   result.OutputContained = watched.Seen();
-  if (ended) {
-    if (WIFSIGNALED(status)) {
-      result.Ending = ProgramEnding::Crashed;
-      result.Code = static_cast<std::uint32_t>(WTERMSIG(status));
-    } else {
-      result.Ending = ProgramEnding::Exited;
-      result.Code = static_cast<std::uint32_t>(WEXITSTATUS(status));
-    }
+  result.Failure = waited.failure;
+  if (waited.limit) {
+    result.Ending = *waited.limit;
+  } else if (!waited.failure.empty()) {
+    result.Ending = ProgramEnding::NotStarted;
+  } else if (WIFSIGNALED(waited.status)) {
+    result.Ending = ProgramEnding::Crashed;
+    result.Code = static_cast<std::uint32_t>(WTERMSIG(waited.status));
+  } else {
+    result.Ending = ProgramEnding::Exited;
+    result.Code = static_cast<std::uint32_t>(WEXITSTATUS(waited.status));
   }
   return result;
 }

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/program_run.h"
@@ -86,31 +88,37 @@ std::wstring CommandLine(const ProgramRunRequest& request) {
 // make their inheritable handles and start their programs one at a time.
 std::mutex inheritableHandles;
 
-}  // namespace
+// A started program, in a job of its own where the system allows one.
+struct StartedProgram {
+  OwnedHandle output;  // the read end of its output and error
+  OwnedHandle process;
+  OwnedHandle job;
+  bool inJob = false;
+};
 
-ProgramResult RunProgram(const ProgramRunRequest& request, const CancelFlag* cancel) {
-  ProgramResult result;
+// Starts the program with no input and its output into a fresh pipe, suspended until its job
+// holds it. Empty, or why it could not be started.
+std::string StartInJob(const ProgramRunRequest& request, StartedProgram& started) {
   std::unique_lock inheriting(inheritableHandles);
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE readEnd = nullptr;
   HANDLE writeEnd = nullptr;
   // A large pipe: a chatty program then rarely waits for the reader.
-  if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 1 << 20)) {
-    result.Failure = win32::ErrorText(GetLastError());
-    return result;
-  }
-  OwnedHandle output(readEnd);
+  if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 1 << 20))
+    return win32::ErrorText(GetLastError());
+  started.output.Reset(readEnd);
   OwnedHandle programOutput(writeEnd);
   SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
   OwnedHandle noInput(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   &inheritable, OPEN_EXISTING, 0, nullptr));
 
   // Everything the program starts joins its job, and closing the job ends them all.
-  OwnedHandle job(CreateJobObjectW(nullptr, nullptr));
+  started.job.Reset(CreateJobObjectW(nullptr, nullptr));
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-  if (job.Get() != nullptr) {
-    SetInformationJobObject(job.Get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  if (started.job.Get() != nullptr) {
+    SetInformationJobObject(started.job.Get(), JobObjectExtendedLimitInformation, &limits,
+                            sizeof limits);
   }
 
   STARTUPINFOW startup{};
@@ -122,59 +130,67 @@ ProgramResult RunProgram(const ProgramRunRequest& request, const CancelFlag* can
   std::wstring commandLine = CommandLine(request);
   const std::wstring program = win32::Wide(request.Program);
   const std::wstring folder = win32::Wide(request.WorkingFolder);
-  PROCESS_INFORMATION started{};
+  PROCESS_INFORMATION created{};
   if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                       CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr,
-                      folder.empty() ? nullptr : folder.c_str(), &startup, &started)) {
-    result.Failure = win32::ErrorText(GetLastError());
-    return result;
+                      folder.empty() ? nullptr : folder.c_str(), &startup, &created)) {
+    return win32::ErrorText(GetLastError());
   }
-  OwnedHandle process(started.hProcess);
-  OwnedHandle thread(started.hThread);
+  started.process.Reset(created.hProcess);
+  const OwnedHandle thread(created.hThread);
   // Without a job (the system refused one) the program alone can be ended.
-  const bool inJob = job.Get() != nullptr && AssignProcessToJobObject(job.Get(), process.Get());
+  started.inJob = started.job.Get() != nullptr &&
+                  AssignProcessToJobObject(started.job.Get(), started.process.Get());
   ResumeThread(thread.Get());
-  programOutput.Reset();  // only the program writes now
-  noInput.Reset();
-  inheriting.unlock();
+  return {};  // only the program holds the write end now
+}
 
-  WatchedOutput watched(request.WatchedText);
-  OutputReader reader(output.Get(), watched);
-  const RunLimit limit(request, cancel);
-  OwnedHandle cancelled(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+// Waits for the program to end, for the timeout or for the cancel, whichever comes first: none
+// when the program ended by itself.
+std::optional<ProgramEnding> WaitForProgram(HANDLE process, const RunLimit& limit,
+                                            const CancelFlag* cancel, std::string& failure) {
+  const OwnedHandle cancelled(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   const CancelFlag::Watch wakeOnCancel(cancel, [event = cancelled.Get()] { SetEvent(event); });
-  bool ended = false;
   for (;;) {
-    if (const auto reached = limit.Reached()) {
-      result.Ending = *reached;
-      break;
-    }
-    const HANDLE waited[2] = {process.Get(), cancelled.Get()};
+    if (const auto reached = limit.Reached()) return reached;
+    const HANDLE waited[2] = {process, cancelled.Get()};
     const int left = limit.MillisecondsLeft();
     const DWORD woke = WaitForMultipleObjects(cancelled.Get() != nullptr ? 2 : 1, waited, FALSE,
                                               left < 0 ? INFINITE : static_cast<DWORD>(left));
-    if (woke == WAIT_OBJECT_0) {
-      ended = true;
-      break;
-    }
+    if (woke == WAIT_OBJECT_0) return std::nullopt;
     if (woke == WAIT_FAILED) {
-      result.Failure = win32::ErrorText(GetLastError());
-      break;
+      failure = win32::ErrorText(GetLastError());
+      return ProgramEnding::NotStarted;
     }
   }
-  if (!ended) {
-    if (inJob) TerminateJobObject(job.Get(), 1);
-    TerminateProcess(process.Get(), 1);
-    WaitForSingleObject(process.Get(), 10000);
+}
+
+}  // namespace
+
+ProgramResult RunProgram(const ProgramRunRequest& request, const CancelFlag* cancel) {
+  ProgramResult result;
+  StartedProgram started;
+  result.Failure = StartInJob(request, started);
+  if (!result.Failure.empty()) return result;
+
+  WatchedOutput watched(request.WatchedText);
+  OutputReader reader(started.output.Get(), watched);
+  const std::optional<ProgramEnding> limited =
+      WaitForProgram(started.process.Get(), RunLimit(request, cancel), cancel, result.Failure);
+  if (limited) {
+    result.Ending = *limited;
+    if (started.inJob) TerminateJobObject(started.job.Get(), 1);
+    TerminateProcess(started.process.Get(), 1);
+    WaitForSingleObject(started.process.Get(), 10000);
   }
   // What the program left running ends with its job, and with the last writer the output ends:
   // everything in it was written before. A writer outside a job is not waited for long.
-  if (inJob) TerminateJobObject(job.Get(), 1);
-  reader.Stop(inJob ? 10000 : 200);
+  if (started.inJob) TerminateJobObject(started.job.Get(), 1);
+  reader.Stop(started.inJob ? 10000 : 200);
   result.OutputContained = watched.Seen();
-  if (ended) {
+  if (!limited) {
     DWORD code = 0;
-    GetExitCodeProcess(process.Get(), &code);
+    GetExitCodeProcess(started.process.Get(), &code);
     result.Code = code;
     result.Ending = code >= 0xC0000000u ? ProgramEnding::Crashed : ProgramEnding::Exited;
   }
