@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "common/address_space.h"
 #include "common/failure.h"
 #include "patches/crc32.h"
 
@@ -12,7 +13,8 @@ namespace {
 
 constexpr std::uint8_t kMagic[] = {'B', 'P', 'S', '1'};
 constexpr std::size_t kFooterSize = 12;
-constexpr std::int64_t kCombinationLimit = std::int64_t{1} << 31;
+// A combination's address is at most kHighestAddress: a byte from there on cannot be a row.
+constexpr std::int64_t kCombinationLimit = kHighestAddress + 1;
 constexpr std::size_t kPiece = std::size_t{1} << 20;
 // What a patch may make this process hold of the target it builds, besides the source.
 constexpr std::size_t kMostHeld = std::size_t{1} << 30;

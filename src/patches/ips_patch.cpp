@@ -214,7 +214,10 @@ IpsPatch DecodeIpsPatch(std::span<const std::uint8_t> patch, std::int64_t keepBe
     writes.push_back({offset, repeat, at, true});
     at += 1;
   }
-  // The later of two records wins: walked from the last, each address is taken once.
+  // The later of two records wins: walked from the last, each address is taken once. A hostile
+  // patch can lay thousands of repeat records of 64 KiB over one another; the stretches already
+  // taken, kept as an interval map, let each record skip what later ones set in one step, so the
+  // work follows the bytes the patch sets, not the records times their lengths.
   std::map<std::int64_t, std::int64_t> taken;  // first -> end of the stretches taken
   for (auto write = writes.rbegin(); write != writes.rend(); ++write) {
     std::int64_t position = write->Offset;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/address_space.h"
 #include "common/failure.h"
 #include "common/row_names.h"
 #include "hex/hex_text.h"
@@ -17,7 +18,8 @@
 namespace glitchmill {
 namespace {
 
-constexpr std::int64_t kCombinationLimit = std::int64_t{1} << 31;
+// A combination's address is at most kHighestAddress: a byte from there on cannot be a row.
+constexpr std::int64_t kCombinationLimit = kHighestAddress + 1;
 constexpr std::int64_t kLargestPatch = std::int64_t{1} << 30;
 
 std::string Hex(std::int64_t value) { return FormatHex(value, 8); }
