@@ -23,12 +23,6 @@
 #include <thread>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <signal.h>
-#endif
-
 #include "support/self_copies.h"
 
 namespace {
@@ -97,14 +91,7 @@ int main(int argc, char** argv) {
     std::puts("fine");
     return 0;
   }
-  if (action == "crash") {
-#ifdef _WIN32
-    TerminateProcess(GetCurrentProcess(), 0xC0000005);  // as an access violation ends it
-#else
-    ::signal(SIGSEGV, SIG_DFL);  // not a sanitizer's handler
-    ::raise(SIGSEGV);
-#endif
-  }
+  if (action == "crash") glitchmill::testing::Crash();
   if (action == "hang") glitchmill::testing::Hang();
   if (action == "spawn-hang") {
     glitchmill::testing::StartCopyOfSelf(argv[0], {"-", "always", "hang"});

@@ -15,7 +15,6 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -50,12 +49,7 @@ int main(int argc, char** argv) {
   const std::string what = argv[1];
   if (what == "exit" && argc > 2) return std::atoi(argv[2]);
   if (what == "crash") {
-#ifdef _WIN32
-    TerminateProcess(GetCurrentProcess(), 0xC0000005);  // as an access violation ends it
-#else
-    ::signal(SIGSEGV, SIG_DFL);  // not a sanitizer's handler
-    ::raise(SIGSEGV);
-#endif
+    glitchmill::testing::Crash();
     return 3;
   }
   if (what == "hang") glitchmill::testing::Hang();

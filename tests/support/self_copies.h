@@ -1,7 +1,7 @@
 #pragma once
 
-// For the small programs the tests run in place of a real test program: hanging, and starting a
-// copy of themselves that outlives them.
+// For the small programs the tests run in place of a real test program: hanging, crashing, and
+// starting a copy of themselves that outlives them.
 
 #include <chrono>
 #include <string>
@@ -11,6 +11,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <signal.h>
 #include <spawn.h>
 extern char** environ;
 #endif
@@ -19,6 +20,17 @@ namespace glitchmill::testing {
 
 [[noreturn]] inline void Hang() {
   for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+// Ends this program as a crash does: an access violation's code on Windows, SIGSEGV elsewhere
+// (with the default action, not a sanitizer's handler).
+inline void Crash() {
+#ifdef _WIN32
+  TerminateProcess(GetCurrentProcess(), 0xC0000005);
+#else
+  ::signal(SIGSEGV, SIG_DFL);
+  ::raise(SIGSEGV);
+#endif
 }
 
 // Starts this program again with `arguments` (plain words), not waited for; on Windows with the
