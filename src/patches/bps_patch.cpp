@@ -7,6 +7,7 @@
 #include "common/address_space.h"
 #include "common/failure.h"
 #include "patches/crc32.h"
+#include "patches/patch_reader.h"
 
 namespace glitchmill {
 namespace {
@@ -164,7 +165,204 @@ std::vector<std::uint8_t> EncodeBpsPatch(std::span<const PatchedByte> bytes, Pat
   return patch;
 }
 
-BpsPatch DecodeBpsPatch(std::span<const std::uint8_t> patch, PatchSource& source) {
+namespace {
+
+std::uint32_t CrcAt(std::span<const std::uint8_t> patch, std::size_t offset) {
+  std::uint32_t crc = 0;
+  for (int k = 3; k >= 0; --k) crc = crc << 8 | patch[offset + static_cast<std::size_t>(k)];
+  return crc;
+}
+
+// The three sizes and the metadata before the actions; the reader then stands at the first
+// action.
+void ReadSizes(PatchReader& reader, BpsPatch& result) {
+  const auto size = [&](const char* what) {
+    const std::uint64_t value = reader.BpsNumber();
+    if (value > static_cast<std::uint64_t>(INT64_MAX / 2))
+      reader.Refuse(std::string("its ") + what + " is impossibly large");
+    return static_cast<std::int64_t>(value);
+  };
+  result.SourceSize = size("source size");
+  result.TargetSize = size("target size");
+  const std::int64_t metadata = size("metadata size");
+  if (metadata > static_cast<std::int64_t>(reader.Left()))
+    reader.Refuse("its metadata runs off its end");
+  reader.Take(static_cast<std::size_t>(metadata), "its metadata");
+}
+
+// Refuses a source other than the one the patch was made for: another size, or other bytes
+// than the CRC32 it expects.
+void CheckSource(PatchSource& source, std::int64_t expectedSize, std::uint32_t expectedCrc) {
+  const std::int64_t sourceSize = source.Size();
+  if (expectedSize != sourceSize) {
+    throw Failure(kPatchErrorKind,
+                  "This patch is for another source file: it was made for one of " +
+                      std::to_string(expectedSize) + " bytes, this one has " +
+                      std::to_string(sourceSize) + ".");
+  }
+  Crc32 sourceCrc;
+  ForEachSourcePiece(source, 0, sourceSize, [&](const std::uint8_t* piece, std::size_t length) {
+    sourceCrc.AddPiece(piece, length);
+  });
+  // The patch's own CRC32 held, so the CRC32 it expects is the one it was made with.
+  if (sourceCrc.Value() != expectedCrc) {
+    throw Failure(kPatchErrorKind,
+                  "This patch is for another source file: this one has the size it was made for, "
+                  "but other bytes (CRC32 " +
+                      Crc32Text(sourceCrc.Value()) + ", the patch expects " +
+                      Crc32Text(expectedCrc) + ").");
+  }
+}
+
+// Runs a patch's actions, building the target within the source's size (what rows can say)
+// and taking what differs from the source; what lies past the source's end is only counted.
+class TargetBuilder {
+ public:
+  TargetBuilder(PatchReader& reader, PatchSource& source, BpsPatch& result, std::int64_t keepBelow)
+      : reader_(reader),
+        source_(source),
+        result_(result),
+        importable_(std::min({source.Size(), kCombinationLimit, keepBelow})),
+        built_(std::min(result.TargetSize, source.Size())),
+        pieces_(source) {}
+
+  // Runs every action; the target's length they make.
+  std::int64_t Build() {
+    while (!reader_.AtEnd()) {
+      const std::uint64_t data = reader_.BpsNumber();
+      const std::uint64_t lengthBits = data >> 2;
+      if (lengthBits >= static_cast<std::uint64_t>(result_.TargetSize - output_))
+        Bad("an action runs past the target's end");
+      const auto length = static_cast<std::int64_t>(lengthBits) + 1;
+      switch (data & 3) {
+        case kSourceRead:
+          SourceRead(length);
+          break;
+        case kTargetRead:
+          TargetRead(length);
+          break;
+        case kSourceCopy:
+          SourceCopy(length);
+          break;
+        case kTargetCopy:
+          TargetCopy(length);
+          break;
+      }
+    }
+    return output_;
+  }
+
+  std::uint32_t TargetCrc() const { return targetCrc_.Value(); }
+
+ private:
+  // How much of an action of `length` bytes at the output is built.
+  std::size_t BuiltPart(std::int64_t length) const {
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(built_ - output_, 0, length));
+  }
+
+  // The next `count` target bytes, all below the built part: their CRC, how they differ from the
+  // source there, and kept for copies from the target.
+  void Produce(const std::uint8_t* values, std::size_t count) {
+    targetCrc_.Add(values, count);
+    // Byte by byte through the source's block in memory: steps are mostly a few bytes each.
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::int64_t address = output_ + static_cast<std::int64_t>(k);
+      if (source_.ByteAt(address) == values[k]) continue;
+      if (address < importable_) {
+        result_.Bytes.push_back({address, values[k]});
+      } else {
+        if (result_.BytesBeyond == 0) result_.FirstBeyond = address;
+        ++result_.BytesBeyond;
+        result_.LastBeyond = address;
+      }
+    }
+    written_.Append(output_, values, count);
+    output_ += static_cast<std::int64_t>(count);
+  }
+
+  // A copy's start, moved by the signed distance the patch gives, within 0 to `limit`.
+  void MoveBy(std::int64_t& offset, std::int64_t limit, const char* what) {
+    const std::uint64_t data = reader_.BpsNumber();
+    const auto distance =
+        static_cast<std::int64_t>(std::min<std::uint64_t>(data >> 1, INT64_MAX / 4));
+    offset += (data & 1) != 0 ? -distance : distance;
+    if (offset < 0 || offset > limit) Bad(std::string("a copy starts outside the ") + what);
+  }
+
+  void SourceRead(std::int64_t length) {
+    if (output_ + length > source_.Size()) Bad("it reads past the source's end");
+    // The source's own bytes: nothing differs, nothing is kept.
+    pieces_.ForEach(output_, output_ + length, [&](const std::uint8_t* piece, std::size_t count) {
+      targetCrc_.AddPiece(piece, count);
+    });
+    output_ += length;
+  }
+
+  void TargetRead(std::int64_t length) {
+    const std::size_t part = BuiltPart(length);
+    if (static_cast<std::uint64_t>(length) > reader_.Left()) Bad("its new bytes run off its end");
+    const std::uint8_t* bytes = reader_.Take(static_cast<std::size_t>(length), "new bytes");
+    if (part > 0) Produce(bytes, part);
+    output_ += length - static_cast<std::int64_t>(part);
+  }
+
+  void SourceCopy(std::int64_t length) {
+    const std::size_t part = BuiltPart(length);
+    MoveBy(sourceRelative_, source_.Size(), "source");
+    if (sourceRelative_ + length > source_.Size()) Bad("a copy reads past the source's end");
+    for (std::size_t done = 0; done < part;) {
+      const std::size_t step = std::min(part - done, kPiece);
+      made_.resize(step);
+      const std::int64_t from = sourceRelative_ + static_cast<std::int64_t>(done);
+      for (std::size_t k = 0; k < step; ++k)
+        made_[k] = source_.ByteAt(from + static_cast<std::int64_t>(k));
+      Produce(made_.data(), step);
+      done += step;
+    }
+    sourceRelative_ += length;
+    output_ += length - static_cast<std::int64_t>(part);
+  }
+
+  void TargetCopy(std::int64_t length) {
+    const std::size_t part = BuiltPart(length);
+    MoveBy(targetRelative_, output_, "target built so far");
+    if (targetRelative_ >= output_) Bad("a copy reads target bytes not yet built");
+    // A copy may read the bytes it writes (a repeated pattern); only bytes below the built part
+    // are ever read, since the copy starts below where it writes.
+    for (std::size_t done = 0; done < part;) {
+      const std::size_t step = std::min(part - done, kPiece);
+      made_.resize(step);
+      const std::int64_t start = output_;
+      for (std::size_t k = 0; k < step; ++k) {
+        const std::int64_t from = targetRelative_ + static_cast<std::int64_t>(done + k);
+        made_[k] = from < start ? written_.At(from, source_)
+                                : made_[static_cast<std::size_t>(from - start)];
+      }
+      Produce(made_.data(), step);
+      done += step;
+    }
+    targetRelative_ += length;
+    output_ += length - static_cast<std::int64_t>(part);
+  }
+
+  PatchReader& reader_;
+  PatchSource& source_;
+  BpsPatch& result_;
+  std::int64_t importable_;
+  std::int64_t built_;
+  SourcePieces pieces_;
+  std::vector<std::uint8_t> made_;  // the new bytes of one step, before they are produced
+  WrittenBytes written_;
+  Crc32 targetCrc_;
+  std::int64_t output_ = 0;
+  std::int64_t sourceRelative_ = 0;
+  std::int64_t targetRelative_ = 0;
+};
+
+}  // namespace
+
+BpsPatch DecodeBpsPatch(std::span<const std::uint8_t> patch, PatchSource& source,
+                        std::int64_t keepBelow) {
   if (patch.size() < sizeof kMagic ||
       !std::equal(std::begin(kMagic), std::end(kMagic), patch.begin())) {
     Bad("it does not start with \"BPS1\"");
@@ -173,62 +371,16 @@ BpsPatch DecodeBpsPatch(std::span<const std::uint8_t> patch, PatchSource& source
   if (patch.size() < sizeof kMagic + 3 + kFooterSize) {
     Bad("at " + std::to_string(patch.size()) + " bytes it is too short to be one; it is cut short");
   }
-  const auto crcAt = [&](std::size_t offset) {
-    std::uint32_t crc = 0;
-    for (int k = 3; k >= 0; --k) crc = crc << 8 | patch[offset + static_cast<std::size_t>(k)];
-    return crc;
-  };
   const std::size_t actionsEnd = patch.size() - kFooterSize;
   Crc32 ownCrc;
   ownCrc.Add(patch.data(), patch.size() - 4);
-  if (ownCrc.Value() != crcAt(patch.size() - 4)) Bad("its own CRC32 differs; it is damaged");
+  if (ownCrc.Value() != CrcAt(patch, patch.size() - 4)) Bad("its own CRC32 differs; it is damaged");
 
-  std::size_t at = sizeof kMagic;
-  const auto number = [&]() -> std::uint64_t {
-    std::uint64_t value = 0;
-    std::uint64_t shift = 1;
-    for (int bytes = 0;; ++bytes) {
-      if (at >= actionsEnd) Bad("it ends inside a number");
-      if (bytes == 9) Bad("a number is too long");
-      const std::uint8_t x = patch[at++];
-      value += (x & 0x7F) * shift;
-      if ((x & 0x80) != 0) return value;
-      shift <<= 7;
-      value += shift;
-    }
-  };
-  const auto size = [&](const char* what) {
-    const std::uint64_t value = number();
-    if (value > static_cast<std::uint64_t>(INT64_MAX / 2))
-      Bad(std::string("its ") + what + " is impossibly large");
-    return static_cast<std::int64_t>(value);
-  };
+  PatchReader reader(patch, sizeof kMagic, actionsEnd, "a sound BPS patch");
   BpsPatch result;
-  result.SourceSize = size("source size");
-  result.TargetSize = size("target size");
-  const std::int64_t metadata = size("metadata size");
-  if (metadata > static_cast<std::int64_t>(actionsEnd - at)) Bad("its metadata runs off its end");
-  at += static_cast<std::size_t>(metadata);
-
+  ReadSizes(reader, result);
+  CheckSource(source, result.SourceSize, CrcAt(patch, actionsEnd));
   const std::int64_t sourceSize = source.Size();
-  Crc32 sourceCrc;
-  if (result.SourceSize == sourceSize) {
-    ForEachSourcePiece(source, 0, sourceSize, [&](const std::uint8_t* piece, std::size_t length) {
-      sourceCrc.AddPiece(piece, length);
-    });
-  }
-  if (result.SourceSize != sourceSize) {
-    throw Failure(kPatchErrorKind, "This patch is for another source file: it was made for one of " +
-                                       std::to_string(result.SourceSize) + " bytes, this one has " +
-                                       std::to_string(sourceSize) + ".");
-  }
-  // The patch's own CRC32 held, so the CRC32 it expects is the one it was made with.
-  if (sourceCrc.Value() != crcAt(actionsEnd)) {
-    throw Failure(kPatchErrorKind,
-                  "This patch is for another source file: this one has the size it was made for, "
-                  "but other bytes (CRC32 " + Crc32Text(sourceCrc.Value()) + ", the patch expects " +
-                      Crc32Text(crcAt(actionsEnd)) + ").");
-  }
 
   // Rows say bytes within the source below 80000000 and no others: a target longer than both is
   // refused before any action runs, and what lies past the source's end is counted, never
@@ -239,115 +391,15 @@ BpsPatch DecodeBpsPatch(std::span<const std::uint8_t> patch, PatchSource& source
                       " bytes, longer than the source (" + std::to_string(sourceSize) +
                       " bytes) and than the 2 GiB combinations reach.");
   }
-  const std::int64_t importable = std::min(sourceSize, kCombinationLimit);
-  const std::int64_t built = std::min(result.TargetSize, sourceSize);
-  SourcePieces pieces(source);
-  std::vector<std::uint8_t> made;  // the new bytes of one step, before they are produced
-  WrittenBytes written;
-  Crc32 targetCrc;
-  std::int64_t output = 0;
-  std::int64_t sourceRelative = 0;
-  std::int64_t targetRelative = 0;
-  // The next `count` target bytes, all below `built`: their CRC, how they differ from the source
-  // there, and kept for copies from the target.
-  const auto produce = [&](const std::uint8_t* values, std::size_t count) {
-    targetCrc.Add(values, count);
-    // Byte by byte through the source's block in memory: steps are mostly a few bytes each.
-    for (std::size_t k = 0; k < count; ++k) {
-      const std::int64_t address = output + static_cast<std::int64_t>(k);
-      if (source.ByteAt(address) == values[k]) continue;
-      if (address < importable) {
-        result.Bytes.push_back({address, values[k]});
-      } else {
-        if (result.BytesBeyond == 0) result.FirstBeyond = address;
-        ++result.BytesBeyond;
-        result.LastBeyond = address;
-      }
-    }
-    written.Append(output, values, count);
-    output += static_cast<std::int64_t>(count);
-  };
-  // How much of an action of `length` bytes at `output` is built.
-  const auto builtPart = [&](std::int64_t length) {
-    return static_cast<std::size_t>(std::clamp<std::int64_t>(built - output, 0, length));
-  };
-  const auto moveBy = [&](std::int64_t& offset, std::int64_t limit, const char* what) {
-    const std::uint64_t data = number();
-    const auto distance =
-        static_cast<std::int64_t>(std::min<std::uint64_t>(data >> 1, INT64_MAX / 4));
-    offset += (data & 1) != 0 ? -distance : distance;
-    if (offset < 0 || offset > limit) Bad(std::string("a copy starts outside the ") + what);
-  };
-  while (at < actionsEnd) {
-    const std::uint64_t data = number();
-    const std::uint64_t lengthBits = data >> 2;
-    if (lengthBits >= static_cast<std::uint64_t>(result.TargetSize - output))
-      Bad("an action runs past the target's end");
-    const auto length = static_cast<std::int64_t>(lengthBits) + 1;
-    const std::size_t part = builtPart(length);
-    switch (data & 3) {
-      case kSourceRead:
-        if (output + length > sourceSize) Bad("it reads past the source's end");
-        // The source's own bytes: nothing differs, nothing is kept.
-        pieces.ForEach(output, output + length, [&](const std::uint8_t* piece, std::size_t count) {
-          targetCrc.AddPiece(piece, count);
-        });
-        output += length;
-        break;
-      case kTargetRead:
-        if (static_cast<std::uint64_t>(length) > actionsEnd - at)
-          Bad("its new bytes run off its end");
-        if (part > 0) produce(patch.data() + at, part);
-        at += static_cast<std::size_t>(length);
-        output += length - static_cast<std::int64_t>(part);
-        break;
-      case kSourceCopy: {
-        moveBy(sourceRelative, sourceSize, "source");
-        if (sourceRelative + length > sourceSize) Bad("a copy reads past the source's end");
-        for (std::size_t done = 0; done < part;) {
-          const std::size_t step = std::min(part - done, kPiece);
-          made.resize(step);
-          const std::int64_t from = sourceRelative + static_cast<std::int64_t>(done);
-          for (std::size_t k = 0; k < step; ++k)
-            made[k] = source.ByteAt(from + static_cast<std::int64_t>(k));
-          produce(made.data(), step);
-          done += step;
-        }
-        sourceRelative += length;
-        output += length - static_cast<std::int64_t>(part);
-        break;
-      }
-      case kTargetCopy: {
-        moveBy(targetRelative, output, "target built so far");
-        if (targetRelative >= output) Bad("a copy reads target bytes not yet built");
-        // A copy may read the bytes it writes (a repeated pattern); only bytes below `built`
-        // are ever read, since the copy starts below where it writes.
-        for (std::size_t done = 0; done < part;) {
-          const std::size_t step = std::min(part - done, kPiece);
-          made.resize(step);
-          const std::int64_t start = output;
-          for (std::size_t k = 0; k < step; ++k) {
-            const std::int64_t from = targetRelative + static_cast<std::int64_t>(done + k);
-            made[k] = from < start ? written.At(from, source)
-                                   : made[static_cast<std::size_t>(from - start)];
-          }
-          produce(made.data(), step);
-          done += step;
-        }
-        targetRelative += length;
-        output += length - static_cast<std::int64_t>(part);
-        break;
-      }
-    }
-  }
-  if (output != result.TargetSize) Bad("its actions build a target of another size");
+  TargetBuilder builder(reader, source, result, keepBelow);
+  if (builder.Build() != result.TargetSize) Bad("its actions build a target of another size");
   if (result.TargetSize > sourceSize) {
     // Past the source's end every byte is one the source lacks.
-    const std::int64_t first = std::max(sourceSize, importable);
+    const std::int64_t first = sourceSize;
     if (result.BytesBeyond == 0) result.FirstBeyond = first;
     result.BytesBeyond += result.TargetSize - first;
     result.LastBeyond = result.TargetSize - 1;
-  } else if (targetCrc.Value() != crcAt(actionsEnd + 4)) {
+  } else if (builder.TargetCrc() != CrcAt(patch, actionsEnd + 4)) {
     Bad("the target it builds fails its CRC32");
   }
   return result;

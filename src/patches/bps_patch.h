@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "common/address_space.h"
 #include "patches/patch_source.h"
 #include "patches/patched_byte.h"
 
@@ -25,7 +26,7 @@ struct BpsPatch {
   std::int64_t SourceSize = 0;
   std::int64_t TargetSize = 0;
   // Where the target differs from the source, in address order, within both files and below
-  // 80000000: what a combination can say.
+  // the limit asked for (80000000 at most): what a combination can say.
   std::vector<PatchedByte> Bytes;
   // The target's bytes that differ from the source (or lie past its end) beyond that: how many,
   // and from where to where; 0 and -1 when there are none.
@@ -36,7 +37,9 @@ struct BpsPatch {
 
 // Checks the patch's own CRC32, that `source` is the file it was made for (its size and CRC32:
 // "This patch is for another source file.") and the target it builds against its CRC32. Fails
-// (kind kPatchErrorKind) for anything that is not one whole, sound BPS patch.
-BpsPatch DecodeBpsPatch(std::span<const std::uint8_t> patch, PatchSource& source);
+// (kind kPatchErrorKind) for anything that is not one whole, sound BPS patch. Bytes that differ
+// at `keepBelow` and above are counted in BytesBeyond, never held.
+BpsPatch DecodeBpsPatch(std::span<const std::uint8_t> patch, PatchSource& source,
+                        std::int64_t keepBelow = kHighestAddress + 1);
 
 }  // namespace glitchmill

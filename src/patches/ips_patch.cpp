@@ -6,6 +6,7 @@
 
 #include "common/failure.h"
 #include "hex/hex_text.h"
+#include "patches/patch_reader.h"
 
 namespace glitchmill {
 namespace {
@@ -70,8 +71,8 @@ void MoveRecordOffTheEndMark(std::vector<Record>& records, std::span<const Patch
   Record* before = nullptr;
   if (k > 0) {
     Record& previous = records[k - 1];
-    const auto length = static_cast<std::int64_t>(previous.Repeat != 0 ? previous.Repeat
-                                                                       : previous.Bytes.size());
+    const auto length =
+        static_cast<std::int64_t>(previous.Repeat != 0 ? previous.Repeat : previous.Bytes.size());
     if (previous.Offset + length == kEofOffset) before = &previous;
   }
   if (before != nullptr && before->Repeat == 0 && before->Bytes.size() < kMostPerRecord) {
@@ -86,7 +87,8 @@ void MoveRecordOffTheEndMark(std::vector<Record>& records, std::span<const Patch
     const std::size_t moved = std::min(record.Bytes.size(), kMostPerRecord - before->Bytes.size());
     before->Bytes.insert(before->Bytes.end(), record.Bytes.begin(),
                          record.Bytes.begin() + static_cast<std::ptrdiff_t>(moved));
-    record.Bytes.erase(record.Bytes.begin(), record.Bytes.begin() + static_cast<std::ptrdiff_t>(moved));
+    record.Bytes.erase(record.Bytes.begin(),
+                       record.Bytes.begin() + static_cast<std::ptrdiff_t>(moved));
     record.Offset += static_cast<std::int64_t>(moved);
     if (record.Bytes.empty()) records.erase(records.begin() + static_cast<std::ptrdiff_t>(k));
     return;
@@ -129,10 +131,6 @@ void MoveRecordOffTheEndMark(std::vector<Record>& records, std::span<const Patch
   }
 }
 
-[[noreturn]] void Bad(const std::string& why) {
-  throw Failure(kPatchErrorKind, "This is not a whole IPS patch: " + why + ".");
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> EncodeIpsPatch(std::span<const PatchedByte> bytes, PatchSource& source) {
@@ -170,49 +168,37 @@ std::vector<std::uint8_t> EncodeIpsPatch(std::span<const PatchedByte> bytes, Pat
 }
 
 IpsPatch DecodeIpsPatch(std::span<const std::uint8_t> patch, std::int64_t keepBelow) {
-  if (patch.size() < 5 || !std::equal(std::begin(kHeader), std::end(kHeader), patch.begin()))
-    Bad("it does not start with \"PATCH\"");
+  PatchReader reader(patch, 0, patch.size(), "a whole IPS patch");
+  if (!reader.Sees(kHeader)) reader.Refuse("it does not start with \"PATCH\"");
+  reader.Take(sizeof kHeader, "its header");
   struct Written {
     std::int64_t Offset;
     std::size_t Length;
-    std::size_t Data;  // where its bytes start in the patch; its one byte for a repeat
+    const std::uint8_t* Data;  // its bytes; its one byte for a repeat
     bool Repeat;
   };
   std::vector<Written> writes;
-  std::size_t at = 5;
-  const auto need = [&](std::size_t count, const char* what) {
-    if (patch.size() - at < count) Bad(std::string("it ends inside ") + what);
-  };
-  const auto number = [&](int bytes) {
-    std::uint64_t value = 0;
-    for (int k = 0; k < bytes; ++k) value = value << 8 | patch[at++];
-    return value;
-  };
   IpsPatch result;
   for (;;) {
-    if (at == patch.size()) Bad("it ends without \"EOF\"; it is cut short");
-    need(3, "a record's offset");
-    if (std::equal(std::begin(kFooter), std::end(kFooter), patch.begin() + at)) {
-      at += 3;
-      if (at == patch.size()) break;
-      if (patch.size() - at != 3) Bad("bytes follow its end");
-      result.TruncatedTo = static_cast<std::int64_t>(number(3));
+    if (reader.AtEnd()) reader.Refuse("it ends without \"EOF\"; it is cut short");
+    reader.Need(3, "a record's offset");
+    if (reader.Sees(kFooter)) {
+      reader.Take(sizeof kFooter, "its end");
+      if (reader.AtEnd()) break;
+      if (reader.Left() != 3) reader.Refuse("bytes follow its end");
+      result.TruncatedTo = static_cast<std::int64_t>(reader.BigEndian(3, "its size"));
       break;
     }
-    const auto offset = static_cast<std::int64_t>(number(3));
-    need(2, "a record's length");
-    const auto length = static_cast<std::size_t>(number(2));
+    const auto offset = static_cast<std::int64_t>(reader.BigEndian(3, "a record's offset"));
+    const auto length = static_cast<std::size_t>(reader.BigEndian(2, "a record's length"));
     if (length != 0) {
-      need(length, "a record's bytes");
-      writes.push_back({offset, length, at, false});
-      at += length;
+      writes.push_back({offset, length, reader.Take(length, "a record's bytes"), false});
       continue;
     }
-    need(3, "a repeat record");
-    const auto repeat = static_cast<std::size_t>(number(2));
-    if (repeat == 0) Bad("a repeat record repeats nothing");
-    writes.push_back({offset, repeat, at, true});
-    at += 1;
+    reader.Need(3, "a repeat record");
+    const auto repeat = static_cast<std::size_t>(reader.BigEndian(2, "a repeat record"));
+    if (repeat == 0) reader.Refuse("a repeat record repeats nothing");
+    writes.push_back({offset, repeat, reader.Take(1, "a repeat record"), true});
   }
   // The later of two records wins: walked from the last, each address is taken once. A hostile
   // patch can lay thousands of repeat records of 64 KiB over one another; the stretches already
@@ -239,10 +225,10 @@ IpsPatch DecodeIpsPatch(std::span<const std::uint8_t> patch, std::int64_t keepBe
         result.BytesBeyond += counted;
       }
       for (std::int64_t address = position; address < std::min(gapEnd, keepBelow); ++address) {
-        const std::size_t index =
+        const std::uint8_t* byte =
             write->Repeat ? write->Data
                           : write->Data + static_cast<std::size_t>(address - write->Offset);
-        result.Bytes.push_back({address, patch[index]});
+        result.Bytes.push_back({address, *byte});
       }
       // Joined with its neighbours, so that the map stays as small as the gaps.
       std::int64_t first = position;

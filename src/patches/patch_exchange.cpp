@@ -117,6 +117,8 @@ std::vector<std::uint8_t> EncodePatch(PatchFormat format, std::span<const Patche
 ImportedPatch ImportPatch(std::span<const std::uint8_t> patch, PatchSource& source) {
   ImportedPatch imported;
   const std::int64_t size = source.Size();
+  // Rows say bytes within the source below the highest address's end, whatever the format.
+  const std::int64_t importable = std::min(size, kCombinationLimit);
   const auto take = [&](const PatchedByte& byte) {
     imported.Rows.push_back(
         {source.ByteAt(byte.Address), byte.Value, static_cast<std::uint32_t>(byte.Address)});
@@ -124,7 +126,7 @@ ImportedPatch ImportPatch(std::span<const std::uint8_t> patch, PatchSource& sour
   const std::string_view start(reinterpret_cast<const char*>(patch.data()),
                                std::min<std::size_t>(patch.size(), 5));
   if (start.starts_with("BPS1")) {
-    const BpsPatch read = DecodeBpsPatch(patch, source);
+    const BpsPatch read = DecodeBpsPatch(patch, source, importable);
     for (const PatchedByte& byte : read.Bytes) take(byte);
     SayLeftOut(imported, read.BytesBeyond, read.FirstBeyond, read.LastBeyond);
     if (read.TargetSize < read.SourceSize) SayShorter(imported, read.TargetSize);
@@ -133,7 +135,6 @@ ImportedPatch ImportPatch(std::span<const std::uint8_t> patch, PatchSource& sour
   if (!start.starts_with("PATCH")) {
     throw Failure(kPatchErrorKind, "This is neither an IPS nor a BPS patch.");
   }
-  const std::int64_t importable = std::min(size, kCombinationLimit);
   const IpsPatch read = DecodeIpsPatch(patch, importable);
   for (const PatchedByte& byte : read.Bytes) {
     // A byte the patch sets to what the source holds changes nothing.
