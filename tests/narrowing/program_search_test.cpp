@@ -103,7 +103,9 @@ TEST_F(ProgramSearchTest, NothingAHangingRunStartedIsLeftRunning) {
       programs.File("picky-spawner" + std::string(testing::kExecutableSuffix));
   std::filesystem::copy_file(GLITCHMILL_PICKY_PARSER, std::filesystem::u8path(parser));
   ProgramTrialSetup setup = Setup("any:330 spawn-hang", parser);
-  setup.Timeout = 300ms;
+  // Long enough that a run that ends by itself is never taken for a hang, even where starting a
+  // program is slow (Wine on a busy machine).
+  setup.Timeout = 1s;
   ProgramTrials trials(setup, 2);
   RowSearchOptions options;
   options.Jobs = 2;
