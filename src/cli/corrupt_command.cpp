@@ -18,15 +18,15 @@ int RunCorruptCommand(const CorruptRequest& request, std::ostream& out, std::ost
   std::optional<CommandFile> target;
   if (!request.Session.Overwrite) target = CommandFile{"the target", state.TargetPath};
   std::optional<CommandFile> log;
-  if (request.Settings.MakeLog)
+  if (request.Corruption.Settings.MakeLog)
     log = CommandFile{"the log", CorruptionLog::PathFor(state.TargetPath)};
   std::optional<CommandFile> combos;
   if (request.CombosPath) combos = CommandFile{"the combination file", *request.CombosPath};
   if (!NoSharedFiles({{"the source", state.SourcePath}}, {target, log, combos}, messages))
     return kExitUsage;
-  state.RandomByteRange = request.RandomByteRange;
-  state.ByteSequence = request.ByteSequence;
-  CorruptionSettings settings = request.Settings;
+  state.RandomByteRange = request.Corruption.RandomByteRange;
+  state.ByteSequence = request.Corruption.ByteSequence;
+  CorruptionSettings settings = request.Corruption.Settings;
   settings.OverwriteSource = request.Session.Overwrite;
   // A seeded run stays reproducible: nothing reseeds it from the clock.
   settings.AutoRandomize = !request.Session.Seed.has_value();

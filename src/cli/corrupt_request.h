@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/session_request.h"
-#include "engine/corruption_settings.h"
+#include "engine/corruption_options.h"
 
 namespace CLI {
 class App;
@@ -16,9 +16,8 @@ namespace glitchmill {
 // What `glitchmill-cli corrupt` was asked to do, as read from its command line.
 struct CorruptRequest {
   SessionRequest Session;
-  CorruptionSettings Settings;  // OverwriteSource and AutoRandomize follow Session
-  RandomByteRangeParameters RandomByteRange;
-  ByteSequenceParameters ByteSequence;
+  // Settings.OverwriteSource and Settings.AutoRandomize follow Session.
+  CorruptionOptions Corruption;
   std::optional<std::string> CombosPath;
 };
 

@@ -48,8 +48,7 @@ int RunNarrowCommand(const NarrowRequest& request, std::ostream& out, std::ostre
   narrowing.SourcePath = request.Session.SourcePath;
   narrowing.TargetPath = targetPath;
   narrowing.OverwriteSource = request.Session.Overwrite;
-  narrowing.Program = {request.Program, request.TextBefore, request.TextAfter, request.QuoteTarget,
-                       !request.BareName};
+  narrowing.Program = request.Program;
   narrowing.Rule = *OutcomeRule::Parse(request.When);
   narrowing.Timeout = TimeoutFromSeconds(request.TimeoutSeconds);
   narrowing.Search.Question =

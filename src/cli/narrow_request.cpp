@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/session_request.h"
-
+#include "cli/test_program_options.h"
 #include "narrowing/outcome_rule.h"
 
 namespace glitchmill {
@@ -27,25 +27,7 @@ CLI::App& AddNarrowCommand(CLI::App& app, NarrowRequest& request) {
       "rows also give it, or a run could not be made; 2 for a usage error; 130 when\n"
       "interrupted (Ctrl+C, SIGTERM, a closed terminal), after printing the rows found so far.");
   AddCombosAndSource(command, request.CombosPath, request.Session);
-  command
-      .add_option(
-          "--program", request.Program,
-          "The test program, started directly (no shell). Example: --program /usr/bin/player")
-      ->required()
-      ->type_name("PATH");
-  command
-      .add_option("--before", request.TextBefore,
-                  "Text before the copy's path. Example: --before \"--play \"")
-      ->type_name("TEXT");
-  command
-      .add_option("--after", request.TextAfter,
-                  "Text after the copy's path; start it with a space. Example: --after \" --quit\"")
-      ->type_name("TEXT");
-  command.add_flag("--quote", request.QuoteTarget,
-                   "Put the copy's path in double quotes. Example: --quote");
-  command.add_flag("--bare-name", request.BareName,
-                   "Give the copy's name without its folder (the program runs in that folder). "
-                   "Example: --bare-name");
+  AddTestProgramOptions(command, request.Program);
   command
       .add_option("--when", request.When,
                   "What counts: the outcome all the rows give (same), crash, hang, nonzero, "

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/session_request.h"
+#include "testhost/test_host.h"
 
 namespace CLI {
 class App;
@@ -18,11 +19,7 @@ namespace glitchmill {
 struct NarrowRequest {
   std::string CombosPath;
   SessionRequest Session;
-  std::string Program;
-  std::string TextBefore;
-  std::string TextAfter;
-  bool QuoteTarget = false;
-  bool BareName = false;
+  TestProgramSetup Program;
   std::string When = "same";
   double TimeoutSeconds = 10;
   std::optional<int> Jobs;  // otherwise one per core
