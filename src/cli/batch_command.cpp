@@ -13,9 +13,9 @@ int RunBatchCommand(const BatchRequest& request, std::ostream& out, std::ostream
   SessionState state = StartSession(request.Session);
   std::optional<CommandFile> target;
   if (!request.Session.Overwrite) target = CommandFile{"the target", state.TargetPath};
-  if (!NoSharedFiles({{"the source", state.SourcePath},
-                      {"the combination file", request.CombosPath}},
-                     {target}, messages)) {
+  if (!NoSharedFiles(
+          {{"the source", state.SourcePath}, {"the combination file", request.CombosPath}},
+          {target}, messages)) {
     return kExitUsage;
   }
   CombinationList list;
@@ -39,10 +39,9 @@ int RunBatchCommand(const BatchRequest& request, std::ostream& out, std::ostream
   std::vector<std::size_t> failedRows;
   const BatchOutcome outcome = RunCombinationBatch(list, *rows, batch, state, console, &failedRows);
   if (!failedRows.empty()) {
-    messages << RowNames(failedRows, true)
-             << (failedRows.size() == 1 ? " was" : " were") << " not written into \""
-             << state.TargetPath << "\": " << (failedRows.size() == 1 ? "its" : "their")
-             << " run failed.\n";
+    messages << RowNames(failedRows, true) << (failedRows.size() == 1 ? " was" : " were")
+             << " not written into \"" << state.TargetPath
+             << "\": " << (failedRows.size() == 1 ? "its" : "their") << " run failed.\n";
   }
   // The path is printed whenever there is a target to look at, written whole or in part.
   if (FileExists(state.TargetPath)) out << state.TargetPath << '\n';

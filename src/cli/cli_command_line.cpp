@@ -4,6 +4,7 @@
 
 #include "cli/batch_command.h"
 #include "cli/corrupt_command.h"
+#include "cli/hunt_command.h"
 #include "cli/narrow_command.h"
 #include "cli/patch_command.h"
 #include "common/failure.h"
@@ -18,6 +19,7 @@ CliCommandLine::CliCommandLine()
   corruptCommand_ = &AddCorruptCommand(app_, corrupt_);
   AddBatchCommands(app_, batch_);
   narrowCommand_ = &AddNarrowCommand(app_, narrow_);
+  huntCommand_ = &AddHuntCommand(app_, hunt_);
   std::tie(exportCommand_, importCommand_) = AddPatchCommands(app_, export_, import_);
 }
 
@@ -41,6 +43,9 @@ int CliCommandLine::Run(std::ostream& out, std::ostream& messages) {
     if (narrowCommand_->parsed()) {
       return RunNarrowCommand(narrow_, out, messages, StandardErrorIsTerminal(),
                               &CancelOnInterrupt());
+    }
+    if (huntCommand_->parsed()) {
+      return RunHuntCommand(hunt_, out, messages, StandardErrorIsTerminal(), &CancelOnInterrupt());
     }
     if (exportCommand_->parsed()) return RunExportCommand(export_, out, messages);
     if (importCommand_->parsed()) return RunImportCommand(import_, out, messages);

@@ -6,6 +6,7 @@
 
 #include "cli/batch_request.h"
 #include "cli/corrupt_request.h"
+#include "cli/hunt_request.h"
 #include "cli/narrow_request.h"
 #include "cli/patch_request.h"
 
@@ -35,10 +36,12 @@ class CliCommandLine {
   CorruptRequest corrupt_;
   BatchRequest batch_;
   NarrowRequest narrow_;
+  HuntCommandRequest hunt_;
   PatchRequest export_;
   PatchRequest import_;
   CLI::App* corruptCommand_ = nullptr;
   CLI::App* narrowCommand_ = nullptr;
+  CLI::App* huntCommand_ = nullptr;
   CLI::App* exportCommand_ = nullptr;
   CLI::App* importCommand_ = nullptr;
 };

@@ -41,17 +41,7 @@ CLI::App& AddNarrowCommand(CLI::App& app, NarrowRequest& request) {
                                                   text;
           },
           "OUTCOME");
-  command
-      .add_option("--timeout", request.TimeoutSeconds,
-                  "Seconds a run may take before it counts as a hang (default 10). Example: "
-                  "--timeout 2.5")
-      ->type_name("SECONDS")
-      ->check(CLI::Range(0.001, 86400.0));
-  command
-      .add_option("--jobs", request.Jobs,
-                  "Test runs at once (default: one per core). Example: --jobs 2")
-      ->type_name("N")
-      ->check(CLI::Range(1, 256));
+  AddRunLimitOptions(command, request.TimeoutSeconds, request.Jobs);
   command.add_flag("--each", request.EachRow,
                    "Find every row that gives the outcome by itself, instead of the smallest "
                    "set; rows ruled out in groups are checked alone (32 of them, drawn with "

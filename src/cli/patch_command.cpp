@@ -34,9 +34,9 @@ std::optional<PatchFormat> ExportFormat(const PatchRequest& request, std::ostrea
 int RunExportCommand(const PatchRequest& request, std::ostream& out, std::ostream& messages) {
   const std::optional<PatchFormat> format = ExportFormat(request, messages);
   if (!format) return kExitUsage;
-  if (!NoSharedFiles({{"the source", request.SourcePath},
-                      {"the combination file", request.CombosPath}},
-                     {CommandFile{"the patch", request.PatchPath}}, messages)) {
+  if (!NoSharedFiles(
+          {{"the source", request.SourcePath}, {"the combination file", request.CombosPath}},
+          {CommandFile{"the patch", request.PatchPath}}, messages)) {
     return kExitUsage;
   }
   CombinationList list;

@@ -32,7 +32,8 @@ void AddRowsOption(CLI::App& command, std::vector<std::size_t>& rows) {
   // Checked as text: converted first, "" would be row 0 and "-1" the largest number there is.
   const CLI::Validator rowNumber(
       [](std::string& text) -> std::string {
-        const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+        const bool digits =
+            !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
         if (digits && text.size() <= 19) return {};
         return "a row is a number counted from 0, not \"" + text + "\"";
       },

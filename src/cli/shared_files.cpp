@@ -17,8 +17,8 @@ bool NoSharedFiles(std::initializer_list<CommandFile> inputs,
       if (!SameFile(output->Path, other.Path)) continue;
       std::string role = output->Role;
       role.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(role.front())));
-      messages << role << " \"" << output->Path << "\" and " << other.Role << " \""
-               << other.Path << "\" are the same file: refused, nothing was written.\n";
+      messages << role << " \"" << output->Path << "\" and " << other.Role << " \"" << other.Path
+               << "\" are the same file: refused, nothing was written.\n";
       return false;
     }
     earlier.push_back(*output);

@@ -27,5 +27,7 @@ bool RemoveFile(const std::string& path);
 
 // True for an existing file, false for a folder or nothing.
 bool FileExists(const std::string& path);
+// True for an existing folder.
+bool FolderExists(const std::string& path);
 
 }  // namespace glitchmill

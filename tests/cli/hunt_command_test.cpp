@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "combos/combination_file.h"
+#include "hunt/findings_file.h"
+#include "support/child_process.h"
+#include "support/temporary_folder.h"
+#include "support/waiting.h"
+
+namespace glitchmill {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+std::string FileText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// A source of 32 zero bytes and the fault parser under a name of the test's own; each run
+// changes one byte, so about one run in eight hits a planted fault.
+class HuntCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    source = folder.File("song.bin");
+    testing::WriteBytes(source, Bytes(32, 0));
+    parser = programs.File("fault-cli" + std::string(testing::kExecutableSuffix));
+    std::filesystem::copy_file(GLITCHMILL_FAULT_PARSER, std::filesystem::u8path(parser));
+  }
+
+  testing::ChildResult Cli(std::vector<std::string> arguments,
+                           std::optional<std::chrono::milliseconds> interruptAfter = {}) {
+    return testing::RunProgram(GLITCHMILL_CLI_PATH, arguments, folder.Path().string(),
+                               interruptAfter);
+  }
+  // The hunt's command line: `more` appended, an option of it given there replacing its own.
+  std::vector<std::string> Hunt(std::vector<std::string> more) {
+    std::vector<std::string> arguments{"hunt", "song.bin", "--quote"};
+    const std::pair<const char*, std::string> standard[] = {{"--program", parser},
+                                                            {"--runs", "64"},
+                                                            {"--seed", "5"},
+                                                            {"--timeout", "1.5"},
+                                                            {"--jobs", "2"}};
+    for (const auto& [option, value] : standard) {
+      if (std::find(more.begin(), more.end(), option) != more.end()) continue;
+      arguments.insert(arguments.end(), {option, value});
+    }
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+  }
+
+  testing::TemporaryFolder folder;
+  testing::TemporaryFolder programs;
+  std::string source;
+  std::string parser;
+};
+
+TEST_F(HuntCommandTest, PrintsTheOutcomesAndEachFindingIsWhatCorruptMakesWithItsSeed) {
+  const testing::ChildResult result = Cli(Hunt({}));
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out.substr(0, 39), "outcome code        findings  first run");
+  EXPECT_NE(result.out.find("\nhang    -           "), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\ncrash   11          "), std::string::npos) << result.out;
+  EXPECT_NE(result.err.find("64 of 64 runs done (64 made now"), std::string::npos) << result.err;
+
+  // The output folder is SOURCE.hunt by default.
+  const std::string out = source + ".hunt";
+  const std::vector<Finding> findings = ReadFindingsFile(out + "/findings.jsonl").Findings;
+  ASSERT_FALSE(findings.empty());
+  for (const Finding& finding : {findings.front(), findings.back()}) {
+    SCOPED_TRACE(finding.Run);
+    const testing::ChildResult corrupt = Cli(
+        {"corrupt", "song.bin", "--seed", std::to_string(finding.Seed), "--target", "again.bin"});
+    ASSERT_EQ(corrupt.exitStatus, 0) << corrupt.err;
+    Bytes fromRows(32, 0);
+    CombinationFileReader reader;
+    ReadCombinationFile(
+        reader, out + "/" + finding.Combos, [] {},
+        [&](const Combination& row) { fromRows.at(row.Address) = row.New; });
+    EXPECT_EQ(testing::ReadBytes(folder.File("again.bin")), fromRows);
+  }
+  EXPECT_EQ(testing::ReadBytes(source), Bytes(32, 0));
+
+  // The same command again finds every run done.
+  const testing::ChildResult again = Cli(Hunt({}));
+  EXPECT_EQ(again.exitStatus, 0) << again.err;
+  EXPECT_EQ(again.out, result.out);
+  EXPECT_NE(again.err.find("(0 made now"), std::string::npos) << again.err;
+}
+
+TEST_F(HuntCommandTest, BadInputIsRefusedBeforeTheFirstRun) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    const char* said;
+  };
+  const Case cases[] = {
+      {Hunt({"--runs", "0"}), 2, "--runs"},
+      {Hunt({"--shard", "2/2"}), 2, "names no shard"},
+      {Hunt({"--when", "same"}), 2, "not one of crash"},
+      {{"hunt", "song.bin", "--runs", "5"}, 2, "--program is required"},
+      {{"hunt", "--merge", "a"}, 2, "--merge needs --out"},
+      {Hunt({"--program", folder.File("missing")}), 1, "Cannot start"},
+      {Hunt({"--when", "output:fine"}), 1, "on the clean source already"},
+      {Hunt({"--out", "song.bin"}), 2, "is a file"},
+      {{"hunt", "--merge", "song.bin", "--out", "merged"}, 2, "is not a hunt's folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    const testing::ChildResult result = Cli(c.arguments);
+    EXPECT_EQ(result.exitStatus, c.status) << result.err;
+    EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "song.bin.hunt"));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "merged"));
+}
+
+TEST_F(HuntCommandTest, CtrlCKeepsTheFindingsAndTheSameCommandGoesOn) {
+  // Each run takes 40 ms at least: the hunt is still at it when interrupted.
+  const std::vector<std::string> slow = {"--after", " sleep:40"};
+  std::vector<std::string> interruptedHunt = Hunt(slow);
+  interruptedHunt.insert(interruptedHunt.end(), {"--out", "interrupted"});
+  const testing::ChildResult interrupted = Cli(interruptedHunt, 1000ms);
+#ifdef _WIN32
+  GLITCHMILL_SKIP_UNLESS_INTERRUPT_DELIVERED(interrupted);
+#endif
+  ASSERT_TRUE(interrupted.interruptDelivered);
+  EXPECT_EQ(interrupted.exitStatus, 130) << interrupted.err;
+  EXPECT_EQ(interrupted.out.substr(0, 8), "outcome ") << "the table is printed";
+  EXPECT_NE(interrupted.err.find("Interrupted"), std::string::npos) << interrupted.err;
+  EXPECT_TRUE(testing::WaitFor([&] { return !testing::ProgramRunning(parser); }))
+      << "a run is still going";
+
+  const testing::ChildResult resumed = Cli(interruptedHunt);
+  ASSERT_EQ(resumed.exitStatus, 0) << resumed.err;
+  std::vector<std::string> straightHunt = Hunt(slow);
+  straightHunt.insert(straightHunt.end(), {"--out", "straight"});
+  const testing::ChildResult straight = Cli(straightHunt);
+  ASSERT_EQ(straight.exitStatus, 0) << straight.err;
+  EXPECT_EQ(resumed.out, straight.out);
+  EXPECT_EQ(FileText(folder.File("interrupted/findings.jsonl")),
+            FileText(folder.File("straight/findings.jsonl")));
+
+  // Merged with a part of another campaign (another program line): refused.
+  ASSERT_EQ(Cli(Hunt({"--runs", "1"})).exitStatus, 0);
+  const testing::ChildResult mixed =
+      Cli({"hunt", "--merge", "straight", "song.bin.hunt", "--out", "all"});
+  EXPECT_EQ(mixed.exitStatus, 2) << mixed.err;
+  EXPECT_NE(mixed.err.find("the test program's line"), std::string::npos) << mixed.err;
+}
+
+}  // namespace
+}  // namespace glitchmill

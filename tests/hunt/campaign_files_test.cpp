@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "common/failure.h"
+#include "hunt/campaign_record.h"
+#include "hunt/counting_rules.h"
+#include "hunt/findings_file.h"
+#include "hunt/run_set.h"
+#include "support/temporary_folder.h"
+
+namespace glitchmill {
+namespace {
+
+using Ranges = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+
+TEST(RunSetTest, RunsFinishedOutOfOrderJoinIntoRanges) {
+  struct Case {
+    std::vector<std::uint64_t> inserted;
+    Ranges ranges;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{0, 1, 2, 3}, {{0, 3}}},
+      {{3, 1, 0, 2}, {{0, 3}}},
+      {{5, 7, 6, 9}, {{5, 7}, {9, 9}}},
+      {{9, 5, 5, 7, 8, 6}, {{5, 9}}},
+      {{UINT64_MAX, 0, UINT64_MAX - 1}, {{0, 0}, {UINT64_MAX - 1, UINT64_MAX}}},
+  };
+  for (const Case& c : cases) {
+    RunSet set;
+    for (const std::uint64_t run : c.inserted) set.Insert(run);
+    EXPECT_EQ(set.Ranges(), c.ranges);
+    std::uint64_t count = 0;
+    for (const auto& [first, last] : c.ranges) count += last - first + 1;
+    EXPECT_EQ(set.Count(), count);
+    for (const std::uint64_t run : c.inserted) EXPECT_TRUE(set.Contains(run)) << run;
+  }
+  RunSet a;
+  a.InsertRange(0, 9);
+  a.InsertRange(20, 29);
+  RunSet b;
+  b.InsertRange(5, 24);
+  a.Merge(b);
+  EXPECT_EQ(a.Ranges(), (Ranges{{0, 29}}));
+  EXPECT_FALSE(a.Contains(30));
+}
+
+TEST(CountingRulesTest, RulesJoinedOrRepeatedAndWhatEachRunCountsAs) {
+  std::string problem;
+  const auto rules = CountingRules::Parse({"crash,exit:4", "output:a,b"}, problem);
+  ASSERT_TRUE(rules) << problem;
+  EXPECT_EQ(rules->Texts(), (std::vector<std::string>{"crash", "exit:4", "output:a,b"}));
+  EXPECT_EQ(rules->WatchedText(), "a,b");
+
+  using Kind = TrialOutcome::Kind;
+  struct Case {
+    TrialOutcome outcome;
+    std::optional<FindingOutcome> counted;
+  };
+  const Case cases[] = {
+      {{Kind::Crashed, 11}, FindingOutcome{"crash", 11}},
+      {{Kind::Exited, 4}, FindingOutcome{"exit", 4}},
+      {{Kind::Exited, 3}, std::nullopt},
+      {{Kind::Hung, 0}, std::nullopt},
+      {{Kind::Exited, 0, true}, FindingOutcome{"output", 0}},
+      {{Kind::Hung, 0, true}, FindingOutcome{"output", std::nullopt}},
+      {{Kind::Crashed, 6, true}, FindingOutcome{"crash", 6}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(rules->Classify(c.outcome), c.counted) << DescribeOutcome(c.outcome);
+
+  const CountingRules standard = CountingRules::Default();
+  EXPECT_EQ(standard.Classify({Kind::Hung, 0}), (FindingOutcome{"hang", std::nullopt}));
+  EXPECT_EQ(standard.Classify({Kind::Exited, 1}), std::nullopt);
+  // The same rules in another order are the same campaign.
+  EXPECT_EQ(CountingRules::Parse({"hang", "crash"}, problem)->Texts(), standard.Texts());
+
+  for (const char* refused : {"same", "crash,", "exit:x", "output:", "crash,often"})
+    EXPECT_FALSE(CountingRules::Parse({refused}, problem)) << refused;
+  EXPECT_FALSE(CountingRules::Parse({"output:a", "output:b"}, problem));
+  EXPECT_NE(problem.find("only one output"), std::string::npos) << problem;
+}
+
+class FindingsFileTest : public ::testing::Test {
+ protected:
+  void Write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+  testing::TemporaryFolder folder;
+  std::string path = folder.File("findings.jsonl");
+};
+
+TEST_F(FindingsFileTest, ATornLastLineIsDroppedAndAGarbledOneElsewhereRefused) {
+  Finding big;
+  big.Run = 12;
+  big.Seed = 18446744073709551615ULL;  // past 2^53: kept exactly as a string
+  big.Outcome = "crash";
+  big.Code = 0xC0000005;
+  big.Combos = FindingCombosName(12);
+  Finding hang;
+  hang.Run = 1234567;
+  hang.Outcome = "hang";
+  hang.Combos = FindingCombosName(1234567);
+  EXPECT_EQ(big.Combos, "run-000012.cmb");
+  EXPECT_EQ(hang.Combos, "run-1234567.cmb");
+  WriteFindingsFile(path, {big, hang});
+
+  FindingsRead read = ReadFindingsFile(path);
+  ASSERT_EQ(read.Findings.size(), 2u);
+  EXPECT_FALSE(read.TornLastLine);
+  EXPECT_EQ(read.Findings[0].Seed, big.Seed);
+  EXPECT_EQ(read.Findings[0].Code, big.Code);
+  EXPECT_EQ(read.Findings[1].Code, std::nullopt);
+  EXPECT_TRUE(read.Findings[1].Narrowed.is_null());
+
+  const std::string whole = FindingLine(big) + "\n" + FindingLine(hang) + "\n";
+  EXPECT_NE(whole.find("\"seed\":\"18446744073709551615\""), std::string::npos) << whole;
+  for (const std::string& torn : {whole + "{\"run\":3,\"se", whole + FindingLine(big)}) {
+    Write(torn);
+    read = ReadFindingsFile(path);
+    EXPECT_TRUE(read.TornLastLine);
+    EXPECT_EQ(read.Findings.size(), 2u);
+  }
+  Write(FindingLine(big) + "\n{\"run\":3\n" + FindingLine(hang) + "\n");
+  try {
+    ReadFindingsFile(path);
+    FAIL() << "a garbled line in the middle was read";
+  } catch (const Failure& failure) {
+    EXPECT_NE(failure.Message().find("Line 2 of"), std::string::npos) << failure.Message();
+  }
+}
+
+TEST(CampaignRecordTest, ARecordReadsBackAndAnotherCampaignIsNamedByWhatDiffers) {
+  testing::TemporaryFolder folder;
+  CampaignSettings settings;
+  settings.Seed = 7;
+  settings.Runs = 100;
+  settings.Program.Program = "parser";
+  CampaignRecord record;
+  record.Identity = CampaignIdentity(settings, "00ff", 16);
+  record.Runs = 100;
+  record.Done.InsertRange(0, 41);
+  record.Done.Insert(50);
+  WriteCampaignRecord(folder.Path().string(), record);
+  const std::optional<CampaignRecord> read = ReadCampaignRecord(folder.Path().string());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Identity, record.Identity);
+  EXPECT_EQ(read->Seed(), 7u);
+  EXPECT_EQ(read->Done.Ranges(), record.Done.Ranges());
+  EXPECT_FALSE(ReadCampaignRecord(folder.File("nothing-here")));
+
+  EXPECT_EQ(IdentityDifference(record.Identity, CampaignIdentity(settings, "00ff", 16)), "");
+  CampaignSettings other = settings;
+  other.Seed = 8;
+  other.Corruption.Settings.Count = 5;
+  const std::string difference =
+      IdentityDifference(CampaignIdentity(other, "00ff", 16), record.Identity);
+  EXPECT_EQ(difference, "the corruption options, the seed (\"8\" against \"7\")");
+  EXPECT_EQ(IdentityDifference(CampaignIdentity(settings, "00fe", 16), record.Identity),
+            "the source's bytes");
+  // Texts that a mode does not read change nothing.
+  other = settings;
+  other.Corruption.Settings.SingleAddressText = "00000010";
+  EXPECT_EQ(IdentityDifference(CampaignIdentity(other, "00ff", 16), record.Identity), "");
+
+  std::ofstream(folder.File("campaign.json")) << "{\"format\": \"something else\"}";
+  EXPECT_THROW(ReadCampaignRecord(folder.Path().string()), Failure);
+}
+
+}  // namespace
+}  // namespace glitchmill

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "combos/combination_file.h"
+#include "engine/corruption_options.h"
+#include "engine/row_keeping_outward_operations.h"
+#include "hunt/campaign_merge.h"
+#include "hunt/campaign_record.h"
+#include "hunt/hunt_campaign.h"
+#include "hunt/outcome_table.h"
+#include "hunt/run_seed.h"
+#include "platform/file_operations.h"
+#include "support/temporary_folder.h"
+#include "support/waiting.h"
+
+#ifndef _WIN32
+#include <csignal>
+#endif
+
+namespace glitchmill {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint64_t kRuns = 64;
+constexpr std::uint64_t kSeed = 5;
+constexpr std::size_t kSourceSize = 32;
+
+#ifdef _WIN32
+const FindingOutcome kCrash{"crash", 0xC0000005};
+const FindingOutcome kAbort{"exit", 3};  // the C library's abort exits with 3 there
+#else
+const FindingOutcome kCrash{"crash", SIGSEGV};
+const FindingOutcome kAbort{"crash", SIGABRT};
+#endif
+
+std::string FileText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+std::vector<Combination> CombosIn(const std::string& path) {
+  std::vector<Combination> rows;
+  CombinationFileReader reader;
+  ReadCombinationFile(
+      reader, path, [] {}, [&](const Combination& row) { rows.push_back(row); });
+  return rows;
+}
+
+// Hunts with the fault parser on a source of zero bytes: each run changes one random byte, so
+// about one run in eight hits a planted fault.
+class HuntCampaignTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    shared_ = new testing::TemporaryFolder;
+    // A name of this suite's own, so that only its processes are looked for.
+    parser_ = shared_->File("fault-hunter" + std::string(testing::kExecutableSuffix));
+    std::filesystem::copy_file(GLITCHMILL_FAULT_PARSER, std::filesystem::u8path(parser_));
+    source_ = shared_->File("song.bin");
+    testing::WriteBytes(source_, Bytes(kSourceSize, 0));
+    // The campaign made in one go, which every other way of making it must equal.
+    HuntRequest whole = Request(shared_->File("whole"));
+    const HuntReport report = RunHunt(whole, {}, nullptr);
+    ASSERT_EQ(report.Ending, HuntEnding::Completed) << report.Message;
+    whole_ = whole.OutFolder;
+  }
+  static void TearDownTestSuite() {
+    delete shared_;
+    shared_ = nullptr;
+  }
+
+  static HuntRequest Request(const std::string& out) {
+    HuntRequest request;
+    CampaignSettings& campaign = request.Campaign;
+    campaign.SourcePath = source_;
+    campaign.Program.Program = parser_;
+    campaign.Program.QuoteTarget = true;
+    std::string problem;
+    campaign.Rules = *CountingRules::Parse({"crash,hang,nonzero"}, problem);
+    // Long enough that a run that ends by itself is never taken for a hang, even where starting
+    // a program is slow (Wine on a busy machine).
+    campaign.Timeout = 1500ms;
+    campaign.Runs = kRuns;
+    campaign.Seed = kSeed;
+    request.SeedGiven = true;
+    request.Jobs = 2;
+    request.OutFolder = out;
+    return request;
+  }
+
+  // What run `run` must give, worked out from its copy's bytes alone.
+  static std::optional<FindingOutcome> Expected(std::uint64_t run, const std::string& scratch) {
+    RowKeepingOutwardOperations rows;
+    EXPECT_EQ(CorruptSeededCopy({}, source_, scratch, RunSeed(kSeed, run), rows),
+              RunOutcome::Completed);
+    const Bytes bytes = testing::ReadBytes(scratch);
+    if (bytes[3] != 0) return kCrash;
+    if (bytes[5] != 0) return kAbort;
+    if (bytes[7] != 0) return FindingOutcome{"hang", std::nullopt};
+    if (bytes[9] != 0) return FindingOutcome{"exit", 4};
+    return std::nullopt;
+  }
+
+  static void ExpectSameFindings(const std::string& folder) {
+    EXPECT_EQ(FileText(folder + "/findings.jsonl"), FileText(whole_ + "/findings.jsonl"));
+    for (const Finding& finding : ReadFindingsFile(whole_ + "/findings.jsonl").Findings) {
+      EXPECT_EQ(FileText(folder + "/" + finding.Combos), FileText(whole_ + "/" + finding.Combos))
+          << finding.Combos;
+    }
+  }
+
+  testing::TemporaryFolder folder_;
+  static inline testing::TemporaryFolder* shared_ = nullptr;
+  static inline std::string parser_;
+  static inline std::string source_;
+  static inline std::string whole_;
+};
+
+TEST_F(HuntCampaignTest, EveryRunThatHitsAFaultIsAFindingReproducibleFromItsRowsAndItsSeed) {
+  const std::vector<Finding> findings = ReadFindingsFile(whole_ + "/findings.jsonl").Findings;
+  std::map<std::uint64_t, FindingOutcome> found;
+  for (const Finding& finding : findings) found[finding.Run] = {finding.Outcome, finding.Code};
+  std::map<std::uint64_t, FindingOutcome> expected;
+  std::map<std::string, int> kinds;
+  const std::string oracle = folder_.File("oracle.bin");
+  for (std::uint64_t run = 0; run < kRuns; ++run) {
+    if (const auto outcome = Expected(run, oracle)) {
+      expected[run] = *outcome;
+      ++kinds[outcome->Outcome + CodeText(outcome->Code)];
+    }
+  }
+  // The seed is chosen so that every planted fault is hit.
+  EXPECT_EQ(kinds.size(), 4u);
+  EXPECT_EQ(found, expected);
+
+  for (const Finding& finding : findings) {
+    SCOPED_TRACE(finding.Run);
+    EXPECT_EQ(finding.Seed, RunSeed(kSeed, finding.Run));
+    // Its rows written into the source make the copy that `corrupt --seed` makes.
+    Bytes fromRows(kSourceSize, 0);
+    for (const Combination& row : CombosIn(whole_ + "/" + finding.Combos))
+      fromRows.at(row.Address) = row.New;
+    RowKeepingOutwardOperations unused;
+    CorruptSeededCopy({}, source_, oracle, finding.Seed, unused);
+    EXPECT_EQ(fromRows, testing::ReadBytes(oracle));
+  }
+  EXPECT_EQ(testing::ReadBytes(source_), Bytes(kSourceSize, 0));
+  EXPECT_TRUE(testing::WaitFor([&] { return !testing::ProgramRunning(parser_); }))
+      << "a program a hanging run started is still running";
+}
+
+TEST_F(HuntCampaignTest, ACancelledHuntGoesOnWhereItStoppedAndEndsAsOneMadeInOneGo) {
+  const HuntRequest request = Request(folder_.File("out"));
+  CancelFlag cancel;
+  HuntObserver observer;
+  observer.Found = [&](const Finding&) { cancel.Raise(); };
+  const HuntReport first = RunHunt(request, observer, &cancel);
+  ASSERT_EQ(first.Ending, HuntEnding::Cancelled) << first.Message;
+  EXPECT_FALSE(first.Findings.empty());
+  EXPECT_LT(first.RunsDone, kRuns);
+  EXPECT_FALSE(FolderExists(first.ScratchPath));
+
+  const HuntReport second = RunHunt(request, {}, nullptr);
+  ASSERT_EQ(second.Ending, HuntEnding::Completed) << second.Message;
+  EXPECT_EQ(second.RunsDone, kRuns);
+  EXPECT_EQ(second.RunsMade, kRuns - first.RunsDone);
+  ExpectSameFindings(request.OutFolder);
+  EXPECT_FALSE(FolderExists(second.ScratchPath));
+}
+
+TEST_F(HuntCampaignTest, ATornLastLineIsDroppedAndMoreRunsExtendTheCampaign) {
+  HuntRequest request = Request(folder_.File("out"));
+  request.Campaign.Runs = kRuns / 2;
+  ASSERT_EQ(RunHunt(request, {}, nullptr).Ending, HuntEnding::Completed);
+  std::ofstream(request.OutFolder + "/findings.jsonl", std::ios::app) << "{\"run\":40,\"seed\":\"1";
+  request.Campaign.Runs = kRuns;
+  request.SeedGiven = false;  // the folder's campaign gives it
+  const HuntReport report = RunHunt(request, {}, nullptr);
+  ASSERT_EQ(report.Ending, HuntEnding::Completed) << report.Message;
+  EXPECT_TRUE(report.TornLineDropped);
+  EXPECT_EQ(report.Seed, kSeed);
+  EXPECT_EQ(report.RunsMade, kRuns / 2);
+  ExpectSameFindings(request.OutFolder);
+}
+
+TEST_F(HuntCampaignTest, ShardsMergedAreTheCampaignMadeInOneGo) {
+  std::vector<std::string> parts;
+  for (std::uint64_t index = 0; index < 3; ++index) {
+    HuntRequest request = Request(folder_.File("shard-" + std::to_string(index)));
+    request.Part = {index, 3};
+    const HuntReport report = RunHunt(request, {}, nullptr);
+    ASSERT_EQ(report.Ending, HuntEnding::Completed) << report.Message;
+    EXPECT_EQ(report.RunsMade, request.Part.RunsOf(kRuns));
+    parts.push_back(request.OutFolder);
+  }
+  const std::string merged = folder_.File("merged");
+  // Two parts first, then the last joined into the same folder.
+  MergeReport report = MergeCampaigns({parts[0], parts[1]}, merged);
+  ASSERT_EQ(report.Result, MergeReport::Ending::Merged) << report.Message;
+  report = MergeCampaigns({parts[2]}, merged);
+  ASSERT_EQ(report.Result, MergeReport::Ending::Merged) << report.Message;
+  EXPECT_EQ(report.RunsDone, kRuns);
+  ExpectSameFindings(merged);
+  EXPECT_EQ(ReadCampaignRecord(merged)->Done.Count(), kRuns);
+
+  // A folder of another campaign is refused before anything is written.
+  HuntRequest other = Request(folder_.File("other"));
+  other.Campaign.Seed = kSeed + 1;
+  other.Campaign.Runs = 1;
+  ASSERT_EQ(RunHunt(other, {}, nullptr).Ending, HuntEnding::Completed);
+  report = MergeCampaigns({parts[0], other.OutFolder}, folder_.File("mixed"));
+  EXPECT_EQ(report.Result, MergeReport::Ending::Refused);
+  EXPECT_NE(report.Message.find("the seed"), std::string::npos) << report.Message;
+  EXPECT_FALSE(FolderExists(folder_.File("mixed")));
+}
+
+TEST_F(HuntCampaignTest, AHuntThatCannotGoOnSaysWhyBeforeItsFirstRun) {
+  struct Case {
+    const char* name;
+    std::function<void(HuntRequest&)> change;
+    HuntEnding ending;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"another campaign's folder",
+       [](HuntRequest& request) {
+         request.OutFolder = whole_;
+         request.Campaign.Seed = 6;
+       },
+       HuntEnding::Refused, "holds another campaign: the seed (\"6\" against \"5\") differ"},
+      {"a missing program",
+       [&](HuntRequest& request) { request.Campaign.Program.Program = folder_.File("none"); },
+       HuntEnding::CannotStart, "Cannot start"},
+      {"a clean source that already counts",
+       [](HuntRequest& request) {
+         std::string problem;
+         request.Campaign.Rules = *CountingRules::Parse({"output:fine"}, problem);
+       },
+       HuntEnding::CannotStart, "on the clean source already"},
+      {"no runs", [](HuntRequest& request) { request.Campaign.Runs = 0; }, HuntEnding::CannotStart,
+       "no runs"},
+      {"an output folder that is a file", [](HuntRequest& request) { request.OutFolder = source_; },
+       HuntEnding::Refused, "is a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HuntRequest request = Request(folder_.File("new"));
+    c.change(request);
+    const HuntReport report = RunHunt(request, {}, nullptr);
+    EXPECT_EQ(report.Ending, c.ending);
+    EXPECT_NE(report.Message.find(c.said), std::string::npos) << report.Message;
+    EXPECT_EQ(report.RunsMade, 0u);
+    // Nothing is left of a hunt that never ran: no new folder, the old one as it was.
+    EXPECT_FALSE(FolderExists(folder_.File("new")));
+  }
+  ExpectSameFindings(whole_);
+  EXPECT_EQ(testing::ReadBytes(source_), Bytes(kSourceSize, 0));
+}
+
+}  // namespace
+}  // namespace glitchmill
