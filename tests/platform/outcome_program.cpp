@@ -1,9 +1,11 @@
 // A stand-in for a test program whose ending a test chooses:
 //   exit N | crash | hang | print TEXT | chatty MEGABYTES | touch NAME | spawn-hang | detach
+//   | error-mode
 // "print" writes its text in two pieces a moment apart; "chatty" writes that much to standard
 // output and error, then "END", before it exits; "spawn-hang" starts a copy of itself that hangs,
 // then hangs; "detach" starts a copy of itself that hangs as a daemon would (out of its group and
-// session, its parent gone; on Windows a detached process), then exits.
+// session, its parent gone; on Windows a detached process), then exits; "error-mode" exits with 1
+// when a crash of it would show no error box (Windows; 1 elsewhere, which has none).
 
 #include <chrono>
 #include <cstdio>
@@ -53,6 +55,13 @@ int main(int argc, char** argv) {
     return 3;
   }
   if (what == "hang") glitchmill::testing::Hang();
+  if (what == "error-mode") {
+#ifdef _WIN32
+    return (GetErrorMode() & SEM_NOGPFAULTERRORBOX) != 0 ? 1 : 0;
+#else
+    return 1;
+#endif
+  }
   if (what == "print" && argc > 2) {
     const std::string text = argv[2];
     std::fputs(text.substr(0, text.size() / 2).c_str(), stdout);

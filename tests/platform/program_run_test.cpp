@@ -56,6 +56,8 @@ TEST(RunProgramTest, TellsHowTheProgramEnded) {
       {"exit 0", ProgramEnding::Exited, 0},
       {"exit 3", ProgramEnding::Exited, 3},
       {"crash", ProgramEnding::Crashed, kCrashCode},
+      // A crash would end it at once, with no error box to wait on.
+      {"error-mode", ProgramEnding::Exited, 1},
       // 8 MiB of output, more than any pipe holds: read as it comes, it never blocks.
       {"chatty 8", ProgramEnding::Exited, 0},
   };

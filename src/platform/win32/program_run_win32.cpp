@@ -82,6 +82,26 @@ std::wstring CommandLine(const ProgramRunRequest& request) {
   if (!request.Parameters.empty()) line += L" " + win32::Wide(request.Parameters);
   return line;
 }
+// Starts the program suspended with SEM_NOGPFAULTERRORBOX in its error mode, so that a crash is
+// not held by an error box until the timeout. A new process takes the error mode of the one that
+// starts it, so the mode is this process's for the moment of the start only; the lock keeps runs
+// started at once from putting back each other's mode too early.
+bool CreateWithoutErrorBoxes(const std::wstring& program, std::wstring& commandLine,
+                             const std::wstring& folder, STARTUPINFOW& startup,
+                             PROCESS_INFORMATION& created) {
+  static std::mutex errorModeLock;
+  const std::lock_guard lock(errorModeLock);
+  const UINT previous = GetErrorMode();
+  SetErrorMode(previous | SEM_NOGPFAULTERRORBOX);
+  const BOOL done = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                   CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr,
+                                   folder.empty() ? nullptr : folder.c_str(), &startup, &created);
+  const DWORD error = GetLastError();
+  SetErrorMode(previous);
+  SetLastError(error);
+  return done != FALSE;
+}
+
 
 // A program started while another run's inheritable pipe end is open would inherit it too, and
 // that run's output would then never end before this program does. Runs in parallel therefore
@@ -115,7 +135,9 @@ std::string StartInJob(const ProgramRunRequest& request, StartedProgram& started
   // Everything the program starts joins its job, and closing the job ends them all.
   started.job.Reset(CreateJobObjectW(nullptr, nullptr));
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  // A crash ends the program at once instead of waiting on an error box until the timeout.
+  limits.BasicLimitInformation.LimitFlags =
+      JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
   if (started.job.Get() != nullptr) {
     SetInformationJobObject(started.job.Get(), JobObjectExtendedLimitInformation, &limits,
                             sizeof limits);
@@ -131,11 +153,8 @@ std::string StartInJob(const ProgramRunRequest& request, StartedProgram& started
   const std::wstring program = win32::Wide(request.Program);
   const std::wstring folder = win32::Wide(request.WorkingFolder);
   PROCESS_INFORMATION created{};
-  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                      CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr,
-                      folder.empty() ? nullptr : folder.c_str(), &startup, &created)) {
+  if (!CreateWithoutErrorBoxes(program, commandLine, folder, startup, created))
     return win32::ErrorText(GetLastError());
-  }
   started.process.Reset(created.hProcess);
   const OwnedHandle thread(created.hThread);
   // Without a job (the system refused one) the program alone can be ended.
