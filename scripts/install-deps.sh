@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs every system package Glitchmill needs to build and test on Debian or Ubuntu; with
 # --windows also what cross-builds the Windows code and runs its tests under Wine, with --fuzz
-# what builds the fuzz targets for libFuzzer.
+# what builds the fuzz targets for libFuzzer, with --bench what the benchmarks compare against.
 # Does nothing when all of them are present.
 set -euo pipefail
 
@@ -12,6 +12,9 @@ packages=(
   libgtest-dev
   libgmock-dev
   libcli11-dev
+  # Header-only: a hunt's records (JSON) and its source's hash.
+  nlohmann-json3-dev
+  libxxhash-dev
   qt6-base-dev
   fonts-dejavu-core
   fonts-liberation2
@@ -31,6 +34,10 @@ if [ "${1:-}" = "--windows" ]; then
     xdotool
     unzip
   )
+fi
+if [ "${1:-}" = "--bench" ]; then
+  # bench/hunt.sh measures a hunt against zzuf's own loop.
+  packages+=(zzuf bc)
 fi
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -13,6 +13,7 @@
 #include "hunt/outcome_table.h"
 #include "hunt/run_seed.h"
 #include "platform/file_operations.h"
+#include "support/full_disk.h"
 #include "support/temporary_folder.h"
 #include "support/waiting.h"
 
@@ -216,6 +217,32 @@ TEST_F(HuntCampaignTest, ShardsMergedAreTheCampaignMadeInOneGo) {
   EXPECT_EQ(report.Result, MergeReport::Ending::Refused);
   EXPECT_NE(report.Message.find("the seed"), std::string::npos) << report.Message;
   EXPECT_FALSE(FolderExists(folder_.File("mixed")));
+}
+
+TEST_F(HuntCampaignTest, AFullDiskStopsTheHuntWithWhatWasKeptAndItGoesOnLater) {
+  GLITCHMILL_SKIP_UNLESS_FULL_DISK_CAN_BE_FAKED();
+  HuntRequest request = Request(folder_.File("out"));
+  // Only the bytes of the crash and the abort: a third of the runs are findings, and their lines
+  // outgrow the disk.
+  request.Campaign.Corruption.Settings.AddressMode = AddressMode::RandomInRange;
+  request.Campaign.Corruption.Settings.RangeEndText = "00000005";
+  const std::string problem = testing::RunWithFullDiskAt(2000, [&]() -> std::string {
+    const HuntReport report = RunHunt(request, {}, nullptr);
+    if (report.Ending != HuntEnding::Stopped) return "not stopped: " + report.Message;
+    if (report.Message.find("could not be kept") == std::string::npos) return report.Message;
+    // What the report says was kept is in the folder, each finding with its rows.
+    const std::vector<Finding> kept =
+        ReadFindingsFile(request.OutFolder + "/findings.jsonl").Findings;
+    if (kept.size() != report.Findings.size() || kept.empty()) return "findings lost";
+    for (const Finding& finding : kept)
+      if (!FileExists(request.OutFolder + "/" + finding.Combos)) return finding.Combos + " missing";
+    return {};
+  });
+  EXPECT_EQ(problem, "");
+  const HuntReport later = RunHunt(request, {}, nullptr);
+  EXPECT_EQ(later.Ending, HuntEnding::Completed) << later.Message;
+  EXPECT_EQ(later.RunsDone, kRuns);
+  EXPECT_LT(later.RunsMade, kRuns);
 }
 
 TEST_F(HuntCampaignTest, AHuntThatCannotGoOnSaysWhyBeforeItsFirstRun) {
