@@ -57,7 +57,8 @@ MergeReport MergeCampaigns(const std::vector<std::string>& folders, const std::s
         IdentityDifference(parts.front().Record.Identity, part.Record.Identity);
     if (!difference.empty()) {
       return Refusal("\"" + part.Folder + "\" and \"" + parts.front().Folder +
-                     "\" are parts of different campaigns: " + difference + " differ.");
+                     "\" are parts of different campaigns: " + DifferenceSentence(difference) +
+                     ".");
     }
   }
 

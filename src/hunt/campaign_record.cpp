@@ -177,4 +177,9 @@ std::string IdentityDifference(const json& here, const json& there) {
   return differences;
 }
 
+std::string DifferenceSentence(const std::string& difference) {
+  const bool several = difference.find(", ") != std::string::npos;
+  return difference + (several ? " differ" : " differs");
+}
+
 }  // namespace glitchmill

@@ -42,5 +42,7 @@ void WriteCampaignRecord(const std::string& folder, const CampaignRecord& record
 // What differs between two identities, said for a user ("the seed (7 here, 8 there)", "the source",
 // ...), or empty when they are one campaign.
 std::string IdentityDifference(const nlohmann::json& here, const nlohmann::json& there);
+// "the seed ("7" against "8") differs", "the source's bytes, the timeout (...) differ".
+std::string DifferenceSentence(const std::string& difference);
 
 }  // namespace glitchmill

@@ -16,6 +16,16 @@ namespace {
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
+// Long enough that a run that ends by itself is never taken for a hang, even where starting a
+// program is slow (Wine on a busy machine).
+#ifdef _WIN32
+constexpr char kTimeout[] = "3";
+constexpr char kSegmentationFaultRow[] = "\ncrash   0xC0000005  ";
+#else
+constexpr char kTimeout[] = "1.5";
+constexpr char kSegmentationFaultRow[] = "\ncrash   11          ";
+#endif
+
 std::string FileText(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), {}};
@@ -64,7 +74,7 @@ TEST_F(HuntCommandTest, PrintsTheOutcomesAndEachFindingIsWhatCorruptMakesWithIts
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.out.substr(0, 39), "outcome code        findings  first run");
   EXPECT_NE(result.out.find("\nhang    -           "), std::string::npos) << result.out;
-  EXPECT_NE(result.out.find("\ncrash   11          "), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find(kSegmentationFaultRow), std::string::npos) << result.out;
   EXPECT_NE(result.err.find("64 of 64 runs done (64 made now"), std::string::npos) << result.err;
 
   // The output folder is SOURCE.hunt by default.

@@ -30,6 +30,13 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint64_t kRuns = 64;
 constexpr std::uint64_t kSeed = 5;
 constexpr std::size_t kSourceSize = 32;
+// Long enough that a run that ends by itself is never taken for a hang, even where starting a
+// program is slow (Wine on a busy machine).
+#ifdef _WIN32
+constexpr auto kTimeout = 3s;
+#else
+constexpr auto kTimeout = 1500ms;
+#endif
 
 #ifdef _WIN32
 const FindingOutcome kCrash{"crash", 0xC0000005};
@@ -82,9 +89,7 @@ class HuntCampaignTest : public ::testing::Test {
     campaign.Program.QuoteTarget = true;
     std::string problem;
     campaign.Rules = *CountingRules::Parse({"crash,hang,nonzero"}, problem);
-    // Long enough that a run that ends by itself is never taken for a hang, even where starting
-    // a program is slow (Wine on a busy machine).
-    campaign.Timeout = 1500ms;
+    campaign.Timeout = kTimeout;
     campaign.Runs = kRuns;
     campaign.Seed = kSeed;
     request.SeedGiven = true;
@@ -286,6 +291,17 @@ TEST_F(HuntCampaignTest, AHuntThatCannotGoOnSaysWhyBeforeItsFirstRun) {
   }
   ExpectSameFindings(whole_);
   EXPECT_EQ(testing::ReadBytes(source_), Bytes(kSourceSize, 0));
+
+  // A folder of the user's own keeps nothing either, so the corrected command is not refused.
+  const std::string own = folder_.File("own");
+  std::filesystem::create_directory(std::filesystem::u8path(own));
+  HuntRequest request = Request(own);
+  request.Campaign.Program.Program = folder_.File("none");
+  EXPECT_EQ(RunHunt(request, {}, nullptr).Ending, HuntEnding::CannotStart);
+  EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::u8path(own)));
+  request.Campaign.Runs = 2;
+  request.Campaign.Program.Program = parser_;
+  EXPECT_EQ(RunHunt(request, {}, nullptr).Ending, HuntEnding::Completed);
 }
 
 }  // namespace

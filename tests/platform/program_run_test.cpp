@@ -17,6 +17,7 @@
 
 #include "support/temporary_folder.h"
 #include "support/waiting.h"
+#include "support/wine.h"
 
 namespace glitchmill {
 namespace {
@@ -63,6 +64,8 @@ TEST(RunProgramTest, TellsHowTheProgramEnded) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.parameters);
+    // Wine gives a new process no error mode of its parent's (nor shows crash boxes).
+    if (std::string(c.parameters) == "error-mode" && testing::RunningUnderWine()) continue;
     const ProgramResult result = RunOutcomeProgram(c.parameters);
     EXPECT_EQ(result.Ending, c.ending);
     EXPECT_EQ(result.Code, c.code);
