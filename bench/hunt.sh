@@ -12,7 +12,8 @@ rounds="${2:-3}"
 
 bash scripts/install-deps.sh --bench
 cmake --preset release >/dev/null
-cmake --build --preset release --target glitchmill-cli glitchmill-hunt-subject >/dev/null
+cmake --build --preset release --target glitchmill-cli glitchmill-hunt-subject \
+  glitchmill-bench-fault-parser >/dev/null
 cli="$PWD/build/release/src/cli/glitchmill-cli"
 subject="$PWD/build/release/bench/glitchmill-hunt-subject"
 work="$(mktemp -d)"
@@ -46,3 +47,12 @@ for size in 1434 1048576; do
     "$(echo "$one_rate / $zzuf_rate" | bc -l)" "$two_rate" "$(echo "$two_rate / $zzuf_rate" | bc -l)"
 done
 echo "(hunt: --count N changed bytes a run; zzuf: -r $ratio of the bits; $runs runs, median of $rounds; $(nproc) cores)"
+
+# What reading crashes' sites costs, apart from the runs: a parser with planted crashes, 4 changed
+# bytes of 32 a run, every crash re-run under a debugger (gdb here) until 20 in a row show no new
+# site.
+head -c 32 /dev/zero > "$work/faults.bin"
+rm -rf "$work/out"
+"$cli" hunt "$work/faults.bin" --program "$PWD/build/release/bench/glitchmill-bench-fault-parser" \
+  --runs 300 --seed 1 --count 4 --timeout 2 --jobs 2 --when crash --out "$work/out" 2>&1 >/dev/null |
+  grep -E "runs done|re-run|cannot be read" || true

@@ -12,6 +12,8 @@ packages=(
   libgtest-dev
   libgmock-dev
   libcli11-dev
+  # Reads where a hunt's crashes happened.
+  gdb
   # Header-only: a hunt's records (JSON) and its source's hash.
   nlohmann-json3-dev
   libxxhash-dev

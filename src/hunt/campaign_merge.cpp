@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/failure.h"
+#include "hunt/bucket_sorting.h"
 #include "hunt/campaign_record.h"
 #include "hunt/findings_file.h"
 #include "platform/file_identity.h"
@@ -82,6 +83,8 @@ MergeReport MergeCampaigns(const std::vector<std::string>& folders, const std::s
     }
     std::vector<Finding> ordered;
     for (const auto& [run, finding] : findings) ordered.push_back(finding);
+    // Each part numbered its own buckets.
+    NumberBuckets(ordered);
     WriteFindingsFile(out + "/" + kFindingsFileName, ordered);
     WriteCampaignRecord(out, merged);
     report.Result = MergeReport::Ending::Merged;

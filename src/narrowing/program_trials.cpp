@@ -59,6 +59,12 @@ TrialOutcome ProgramTrials::Run(const RowSubset& rows, const CancelFlag& cancel)
   return runs_.Run(folder.path, folder.copy, cancel);
 }
 
+DebuggedRun ProgramTrials::RunDebugged(const RowSubset& rows, const CancelFlag& cancel) {
+  RunFolder folder(*this, rows);
+  if (cancel.Raised()) return {};
+  return RunUnderDebugger(runs_.DebuggedRequestFor(folder.path, folder.copy), &cancel);
+}
+
 TrialOutcome ProgramTrials::RunJudged(const RowSubset& rows,
                                       const std::function<TrialOutcome::Answer()>& ask) {
   RunFolder folder(*this, rows);

@@ -46,6 +46,14 @@ ProgramRunRequest TestProgramRuns::RequestFor(const std::string& folder,
   return request;
 }
 
+ProgramRunRequest TestProgramRuns::DebuggedRequestFor(const std::string& folder,
+                                                      const std::string& copy) const {
+  using namespace std::chrono_literals;
+  ProgramRunRequest request = RequestFor(folder, copy);
+  if (timeout_) request.Timeout = *timeout_ + 20s;
+  return request;
+}
+
 TrialOutcome TestProgramRuns::Run(const std::string& folder, const std::string& copy,
                                   const CancelFlag& cancel) const {
   ProgramRunRequest request = RequestFor(folder, copy);

@@ -26,12 +26,16 @@ class TestProgramRuns {
 
   // The program's start on `copy` (a file named copyName in `folder`), without a timeout.
   ProgramRunRequest RequestFor(const std::string& folder, const std::string& copy) const;
+  // The same for a run under a debugger, which takes its time to start and to read the
+  // program's symbols: the timeout is longer by that.
+  ProgramRunRequest DebuggedRequestFor(const std::string& folder, const std::string& copy) const;
   // One run, waited for until the program ends, hangs (the timeout) or `cancel` is raised (then
   // it reads as an exit). Throws a Failure ("Cannot start PROGRAM: why") when it cannot start.
   TrialOutcome Run(const std::string& folder, const std::string& copy,
                    const CancelFlag& cancel) const;
 
   const TestProgramSetup& Program() const { return program_; }
+  const std::optional<std::chrono::milliseconds>& Timeout() const { return timeout_; }
 
  private:
   TestProgramSetup program_;

@@ -20,6 +20,8 @@ struct ProgramRunRequest {
   std::optional<std::chrono::milliseconds> Timeout;
   // A text to look for in its standard output and error; empty: the output is read and dropped.
   std::string WatchedText;
+  // How many of the last bytes of its output to keep in the result (a report at its end).
+  std::size_t KeptOutput = 0;
 };
 
 enum class ProgramEnding {
@@ -35,6 +37,7 @@ struct ProgramResult {
   ProgramEnding Ending = ProgramEnding::NotStarted;
   std::uint32_t Code = 0;
   bool OutputContained = false;  // WatchedText appeared in its output
+  std::string Output;            // its last KeptOutput bytes of output
   std::string Failure;
 };
 

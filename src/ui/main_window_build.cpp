@@ -152,6 +152,17 @@ void TForm1::BuildControls() {
   SpinEdit2->hide();
 
   WireCombinationLists();
+  // "Corrupted File Testing" has a context menu on the group and on Execute; on Execute, which
+  // takes the focus, Shift+F10 opens it too, as the Menu key does.
+  for (QWidget* widget : {static_cast<QWidget*>(GroupBox4), static_cast<QWidget*>(Button11)}) {
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(widget, &QWidget::customContextMenuRequested, this,
+            [this, widget](QPoint position) { ShowTestingMenu(widget, position); });
+  }
+  auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), Button11, nullptr, nullptr,
+                                Qt::WidgetShortcut);
+  connect(menuKey, &QShortcut::activated, this,
+          [this] { ShowTestingMenu(Button11, Button11->rect().center()); });
   // As on Windows, Enter presses the button that has the focus.
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
 

@@ -3,6 +3,8 @@
 
 #include "ui/unit1.h"
 
+#include "ui/hunt_dialog.h"
+
 #include <QAbstractEventDispatcher>
 #include <QMouseEvent>
 #include <initializer_list>
@@ -69,6 +71,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  if (activeHunt_ != nullptr && activeHunt_->Running()) {
+    activeHunt_->CancelAndCloseOwner();
+    event->ignore();
+    return;
+  }
   // So is a run or list work: it stops at its next look-up, and closes the window then.
   if (LongWorkProgress* work = LongWorkProgress::Active()) {
     work->CancelAndCloseOwner();
@@ -130,6 +137,10 @@ CorruptionSettings TForm1::ReadCorruptionSettings() const {
   settings.HideWindow = CheckBox8->isChecked();
   settings.AutoRandomize = CheckBox7->isChecked();
   return settings;
+}
+
+CorruptionOptions TForm1::ReadCorruptionOptions() const {
+  return {ReadCorruptionSettings(), Unit1().Session.RandomByteRange, Unit1().Session.ByteSequence};
 }
 
 void TForm1::Button2Click() {

@@ -9,6 +9,7 @@
 
 #include "combos/combination_batch.h"
 #include "combos/combination_list.h"
+#include "engine/corruption_options.h"
 #include "engine/corruption_settings.h"
 #include "engine/range_moves.h"
 #include "engine/session_state.h"
@@ -21,6 +22,7 @@ namespace glitchmill::ui {
 class CombinationTableModel;
 class DoubleClickLabel;
 class HexField;
+class HuntDialog;
 class NarrowingDialog;
 class NumericField;
 class SurfaceGroupBox;
@@ -118,12 +120,19 @@ class TForm1 : public QWidget {
   void Button11Click();
   // The test program and its texts, as "Corrupted File Testing" sets them.
   TestProgramSetup TestProgram() const;
+  // The group's context menu (on the group or on Execute), and the hunt it offers.
+  void ShowTestingMenu(QWidget* widget, QPoint position);
+  void HuntForFaults();
+  // Loads the combination file at `path` into the list, asking first whether to clear it.
+  void LoadCombinationFile(const std::string& path);
 
   // Adopts SourcePath: derives the target, shows both paths and measures the source.
   void RefreshSource();
 
   // The run's settings as the controls hold them now.
   CorruptionSettings ReadCorruptionSettings() const;
+  // The same with the hidden parameters of the value written: what a hunt's runs corrupt with.
+  CorruptionOptions ReadCorruptionOptions() const;
   // Red or yellow text of the path fields.
   void PaintPath(QWidget* field, bool completed);
 
@@ -259,6 +268,7 @@ class TForm1 : public QWidget {
 
   // The search running from the combination list's menu, if any.
   NarrowingDialog* activeSearch_ = nullptr;
+  HuntDialog* activeHunt_ = nullptr;
 };
 
 // The program's one window, once created.

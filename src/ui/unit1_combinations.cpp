@@ -227,6 +227,10 @@ void TForm1::Button18Click() {
 
 void TForm1::Button19Click() {
   if (!Boxes().ChooseFileToOpen(OpenDialog3)) return;
+  LoadCombinationFile(OpenDialog3.FileName.toStdString());
+}
+
+void TForm1::LoadCombinationFile(const std::string& path) {
   CombinationFileReader reader;
   // Counted from the question's answer on, not from when the question was asked.
   std::optional<LongWorkProgress> progress;
@@ -235,7 +239,7 @@ void TForm1::Button19Click() {
     bool firstRecord = true;
     std::optional<ColumnsUpdate> update;
     ReadCombinationFile(
-        reader, OpenDialog3.FileName.toStdString(),
+        reader, path,
         [&] {
           clearFirst = Boxes().Confirm("Clear combo list before loading?");
           update.emplace(*Combos);

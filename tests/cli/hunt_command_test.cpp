@@ -20,10 +20,10 @@ using Bytes = std::vector<std::uint8_t>;
 // program is slow (Wine on a busy machine).
 #ifdef _WIN32
 constexpr char kTimeout[] = "3";
-constexpr char kSegmentationFaultRow[] = "\ncrash   0xC0000005  ";
+constexpr char kSegmentationFault[] = "  crash    crash 0xC0000005";
 #else
 constexpr char kTimeout[] = "1.5";
-constexpr char kSegmentationFaultRow[] = "\ncrash   11          ";
+constexpr char kSegmentationFault[] = "  crash    crash 11";
 #endif
 
 std::string FileText(const std::string& path) {
@@ -72,9 +72,9 @@ class HuntCommandTest : public ::testing::Test {
 TEST_F(HuntCommandTest, PrintsTheOutcomesAndEachFindingIsWhatCorruptMakesWithItsSeed) {
   const testing::ChildResult result = Cli(Hunt({}));
   ASSERT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_EQ(result.out.substr(0, 39), "outcome code        findings  first run");
-  EXPECT_NE(result.out.find("\nhang    -           "), std::string::npos) << result.out;
-  EXPECT_NE(result.out.find(kSegmentationFaultRow), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.substr(0, 26), "bucket  findings  outcome ") << result.out;
+  EXPECT_NE(result.out.find("  hang     hang  "), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find(kSegmentationFault), std::string::npos) << result.out;
   EXPECT_NE(result.err.find("64 of 64 runs done (64 made now"), std::string::npos) << result.err;
 
   // The output folder is SOURCE.hunt by default.
@@ -131,8 +131,9 @@ TEST_F(HuntCommandTest, BadInputIsRefusedBeforeTheFirstRun) {
 }
 
 TEST_F(HuntCommandTest, CtrlCKeepsTheFindingsAndTheSameCommandGoesOn) {
-  // Each run takes 40 ms at least: the hunt is still at it when interrupted.
-  const std::vector<std::string> slow = {"--after", " sleep:40"};
+  // Each run takes 40 ms at least: the hunt is still at it when interrupted. Crashes do not
+  // count, so that none is re-run under a debugger for its site.
+  const std::vector<std::string> slow = {"--after", " sleep:40", "--when", "hang,nonzero"};
   std::vector<std::string> interruptedHunt = Hunt(slow);
   interruptedHunt.insert(interruptedHunt.end(), {"--out", "interrupted"});
   const testing::ChildResult interrupted = Cli(interruptedHunt, 1000ms);
@@ -141,7 +142,7 @@ TEST_F(HuntCommandTest, CtrlCKeepsTheFindingsAndTheSameCommandGoesOn) {
 #endif
   ASSERT_TRUE(interrupted.interruptDelivered);
   EXPECT_EQ(interrupted.exitStatus, 130) << interrupted.err;
-  EXPECT_EQ(interrupted.out.substr(0, 8), "outcome ") << "the table is printed";
+  EXPECT_EQ(interrupted.out.substr(0, 7), "bucket ") << "the table is printed";
   EXPECT_NE(interrupted.err.find("Interrupted"), std::string::npos) << interrupted.err;
   EXPECT_TRUE(testing::WaitFor([&] { return !testing::ProgramRunning(parser); }))
       << "a run is still going";

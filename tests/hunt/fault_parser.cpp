@@ -1,12 +1,14 @@
 // A stand-in for a parser with planted faults. It reads FILE (all zero bytes before any damage)
 // and, at the first of these bytes that is no longer zero:
-//   byte 3: crashes            byte 5: aborts
-//   byte 7: hangs              byte 9: exits with 4
+//   byte 3: crashes in ReadHeader      byte 11: crashes in ReadChunk
+//   byte 5: aborts                     byte 7: hangs
+//   byte 9: exits with 4
 // Otherwise it prints "fine" and exits with 0.
 //   fault_parser FILE [sleep:MS]
 // With sleep:MS it first takes that long, as a slow parser. A hang first starts a copy of itself
 // that hangs too, so that a test can check that nothing of a run outlives it.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,26 @@
 
 #include "support/self_copies.h"
 
+namespace {
+
+#ifdef _WIN32
+// An access violation right here, so that the fault lies in the function that calls this.
+#define CRASH_HERE() (*static_cast<volatile int*>(nullptr) = 1)
+#else
+// A signal with its default action, not a sanitizer's report.
+#define CRASH_HERE() glitchmill::testing::Crash()
+#endif
+
+[[gnu::noinline]] void ReadHeader(const std::vector<char>& bytes) {
+  if (bytes[3] != 0) CRASH_HERE();
+}
+
+[[gnu::noinline]] void ReadChunk(const std::vector<char>& bytes) {
+  if (bytes[11] != 0) CRASH_HERE();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 2) return 100;
   if (std::string(argv[1]) == "hang-child") glitchmill::testing::Hang();
@@ -25,15 +47,16 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(argv[2] + 6)));
   std::ifstream file(argv[1], std::ios::binary);
   if (!file) return 101;
-  const std::vector<char> bytes(std::istreambuf_iterator<char>(file), {});
-  const auto changed = [&](std::size_t at) { return at < bytes.size() && bytes[at] != 0; };
-  if (changed(3)) glitchmill::testing::Crash();
-  if (changed(5)) std::abort();
-  if (changed(7)) {
+  std::vector<char> bytes(std::istreambuf_iterator<char>(file), {});
+  bytes.resize(std::max<std::size_t>(bytes.size(), 16));
+  ReadHeader(bytes);
+  if (bytes[5] != 0) std::abort();
+  if (bytes[7] != 0) {
     glitchmill::testing::StartCopyOfSelf(argv[0], {"hang-child"});
     glitchmill::testing::Hang();
   }
-  if (changed(9)) return 4;
+  if (bytes[9] != 0) return 4;
+  ReadChunk(bytes);
   std::puts("fine");
   return 0;
 }

@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "combos/combination_file.h"
 #include "engine/corruption_options.h"
 #include "engine/row_keeping_outward_operations.h"
+#include "hunt/bucket_sorting.h"
 #include "hunt/campaign_merge.h"
 #include "hunt/campaign_record.h"
 #include "hunt/hunt_campaign.h"
@@ -95,19 +97,23 @@ class HuntCampaignTest : public ::testing::Test {
     request.SeedGiven = true;
     request.Jobs = 2;
     request.OutFolder = out;
+    // Sites cost a re-run under a debugger each: only the tests of buckets read them.
+    request.ReadSites = false;
     return request;
   }
 
-  // What run `run` must give, worked out from its copy's bytes alone.
-  static std::optional<FindingOutcome> Expected(std::uint64_t run, const std::string& scratch) {
+  // What run `run` must give, worked out from its copy's bytes alone, and the fault's name.
+  static std::optional<std::pair<FindingOutcome, std::string>> Expected(
+      std::uint64_t run, const std::string& scratch) {
     RowKeepingOutwardOperations rows;
     EXPECT_EQ(CorruptSeededCopy({}, source_, scratch, RunSeed(kSeed, run), rows),
               RunOutcome::Completed);
     const Bytes bytes = testing::ReadBytes(scratch);
-    if (bytes[3] != 0) return kCrash;
-    if (bytes[5] != 0) return kAbort;
-    if (bytes[7] != 0) return FindingOutcome{"hang", std::nullopt};
-    if (bytes[9] != 0) return FindingOutcome{"exit", 4};
+    if (bytes[3] != 0) return std::pair(kCrash, "ReadHeader");
+    if (bytes[5] != 0) return std::pair(kAbort, "abort");
+    if (bytes[7] != 0) return std::pair(FindingOutcome{"hang", std::nullopt}, "hang");
+    if (bytes[9] != 0) return std::pair(FindingOutcome{"exit", 4}, "exit");
+    if (bytes[11] != 0) return std::pair(kCrash, "ReadChunk");
     return std::nullopt;
   }
 
@@ -131,17 +137,29 @@ TEST_F(HuntCampaignTest, EveryRunThatHitsAFaultIsAFindingReproducibleFromItsRows
   std::map<std::uint64_t, FindingOutcome> found;
   for (const Finding& finding : findings) found[finding.Run] = {finding.Outcome, finding.Code};
   std::map<std::uint64_t, FindingOutcome> expected;
-  std::map<std::string, int> kinds;
+  std::map<std::uint64_t, std::string> faultOf;
   const std::string oracle = folder_.File("oracle.bin");
   for (std::uint64_t run = 0; run < kRuns; ++run) {
     if (const auto outcome = Expected(run, oracle)) {
-      expected[run] = *outcome;
-      ++kinds[outcome->Outcome + CodeText(outcome->Code)];
+      expected[run] = outcome->first;
+      faultOf[run] = outcome->second;
     }
   }
-  // The seed is chosen so that every planted fault is hit.
-  EXPECT_EQ(kinds.size(), 4u);
   EXPECT_EQ(found, expected);
+
+  // Without sites, one bucket per outcome and code: both crashes share one.
+  std::map<std::string, std::set<std::uint64_t>> bucketsOf;
+  for (const Finding& finding : findings)
+    bucketsOf[faultOf[finding.Run]].insert(finding.Bucket.get<std::uint64_t>());
+  // The seed is chosen so that every planted fault is hit.
+  ASSERT_EQ(bucketsOf.size(), 5u);
+  EXPECT_EQ(bucketsOf["ReadHeader"], bucketsOf["ReadChunk"]);
+  std::set<std::uint64_t> buckets;
+  for (const auto& [fault, numbers] : bucketsOf) {
+    EXPECT_EQ(numbers.size(), 1u) << fault << " is in several buckets";
+    buckets.insert(numbers.begin(), numbers.end());
+  }
+  EXPECT_EQ(buckets.size(), 4u);
 
   for (const Finding& finding : findings) {
     SCOPED_TRACE(finding.Run);
@@ -158,6 +176,59 @@ TEST_F(HuntCampaignTest, EveryRunThatHitsAFaultIsAFindingReproducibleFromItsRows
   EXPECT_TRUE(testing::WaitFor([&] { return !testing::ProgramRunning(parser_); }))
       << "a program a hanging run started is still running";
 }
+
+// Four rows a run, so that one run can hit two faults, the first of which it shows: narrowing must
+// keep the bucket's own fault.
+TEST_F(HuntCampaignTest, EachFaultIsABucketOfItsOwnNarrowedToTheRowThatTriggersIt) {
+  HuntRequest request = Request(folder_.File("out"));
+  request.Campaign.Corruption.Settings.Count = 4;
+  request.Campaign.Runs = 24;
+  request.ReadSites = true;
+  request.Narrow = true;
+  const HuntReport report = RunHunt(request, {}, nullptr);
+  ASSERT_EQ(report.Ending, HuntEnding::Completed) << report.Message;
+  EXPECT_TRUE(report.NarrowingFailures.empty()) << report.NarrowingFailures.front();
+  const bool sites = report.SitesUnavailable.empty();
+  // The fault of each bucket, by the address of the one row it was narrowed to.
+  const std::map<std::uint32_t, std::string> faultAt = {
+      {3, "ReadHeader"}, {5, "abort"}, {7, "hang"}, {9, "exit"}, {11, "ReadChunk"}};
+  std::set<std::string> faults;
+  for (const BucketRow& bucket : BucketTable(report.Findings)) {
+    SCOPED_TRACE(bucket.Signature);
+    ASSERT_EQ(bucket.Narrowed, "bucket-" + std::to_string(bucket.Bucket) + ".cmb");
+    const std::vector<Combination> rows = CombosIn(request.OutFolder + "/" + bucket.Narrowed);
+    ASSERT_EQ(rows.size(), 1u);
+    const std::string fault = faultAt.at(rows[0].Address);
+    faults.insert(fault);
+#ifndef _WIN32
+    // A debugger names the function; on Windows the site is the module and offset.
+    if (sites && bucket.Outcome == "crash" && fault != "abort")
+      EXPECT_NE(bucket.Signature.find(fault), std::string::npos);
+#endif
+  }
+  if (sites) {
+    EXPECT_EQ(faults.size(), 5u);
+  } else {
+    EXPECT_EQ(faults.size(), 4u) << report.SitesUnavailable;
+  }
+  for (const Finding& finding : report.Findings) EXPECT_TRUE(finding.Narrowed.is_string());
+}
+
+#ifndef _WIN32
+TEST_F(HuntCampaignTest, WithoutGdbCrashesAreSortedByOutcomeAndCodeAndThatIsSaidOnce) {
+  HuntRequest request = Request(folder_.File("out"));
+  request.ReadSites = true;
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  ::setenv("PATH", "", 1);
+  const HuntReport report = RunHunt(request, {}, nullptr);
+  ::setenv("PATH", path.c_str(), 1);
+  ASSERT_EQ(report.Ending, HuntEnding::Completed) << report.Message;
+  EXPECT_EQ(report.SitesUnavailable, "gdb is not installed");
+  EXPECT_EQ(report.ReRuns, 1);
+  // The same buckets as a hunt that reads no site.
+  ExpectSameFindings(request.OutFolder);
+}
+#endif
 
 TEST_F(HuntCampaignTest, ACancelledHuntGoesOnWhereItStoppedAndEndsAsOneMadeInOneGo) {
   const HuntRequest request = Request(folder_.File("out"));

@@ -269,7 +269,7 @@ ProgramResult RunProgram(const ProgramRunRequest& request, const CancelFlag* can
     return result;
   }
 
-  WatchedOutput watched(request.WatchedText);
+  WatchedOutput watched(request.WatchedText, request.KeptOutput);
   const CancelFlag::Watch wakeOnCancel(cancel, [fd = woken.ends[1]] {
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(fd, &byte, 1);
@@ -278,6 +278,7 @@ ProgramResult RunProgram(const ProgramRunRequest& request, const CancelFlag* can
       WaitForProgram(program, output.ends[0], woken.ends[0], RunLimit(request, cancel), watched);
   EndLeftoverProcesses();
   result.OutputContained = watched.Seen();
+  result.Output = watched.Kept();
   result.Failure = waited.failure;
   if (waited.limit) {
     result.Ending = *waited.limit;

@@ -82,6 +82,7 @@ std::wstring CommandLine(const ProgramRunRequest& request) {
   if (!request.Parameters.empty()) line += L" " + win32::Wide(request.Parameters);
   return line;
 }
+
 // Starts the program suspended with SEM_NOGPFAULTERRORBOX in its error mode, so that a crash is
 // not held by an error box until the timeout. A new process takes the error mode of the one that
 // starts it, so the mode is this process's for the moment of the start only; the lock keeps runs
@@ -192,7 +193,7 @@ ProgramResult RunProgram(const ProgramRunRequest& request, const CancelFlag* can
   result.Failure = StartInJob(request, started);
   if (!result.Failure.empty()) return result;
 
-  WatchedOutput watched(request.WatchedText);
+  WatchedOutput watched(request.WatchedText, request.KeptOutput);
   OutputReader reader(started.output.Get(), watched);
   const std::optional<ProgramEnding> limited =
       WaitForProgram(started.process.Get(), RunLimit(request, cancel), cancel, result.Failure);
@@ -207,6 +208,7 @@ ProgramResult RunProgram(const ProgramRunRequest& request, const CancelFlag* can
   if (started.inJob) TerminateJobObject(started.job.Get(), 1);
   reader.Stop(started.inJob ? 10000 : 200);
   result.OutputContained = watched.Seen();
+  result.Output = watched.Kept();
   if (!limited) {
     DWORD code = 0;
     GetExitCodeProcess(started.process.Get(), &code);

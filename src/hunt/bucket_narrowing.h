@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/cancel_flag.h"
+#include "engine/combination.h"
+#include "hunt/campaign_settings.h"
+#include "hunt/findings_file.h"
+
+namespace glitchmill {
+
+struct BucketNarrowing {
+  // The rows found, in the order of the finding's rows; empty when the search did not end with
+  // its answer (Message says why: cancelled, the test cannot tell the rows apart, ...).
+  std::vector<Combination> Rows;
+  std::string Message;
+};
+
+// Narrows a finding's rows to the smallest set that still gives its bucket: the same outcome and
+// code as all its rows give, and, for a crash with a site, that site. The site is checked on the
+// set found; where it differs (a smaller set reached another fault of the same code) the search
+// is made again with the site itself as what counts. Test runs as the hunt makes them, `jobs`
+// at once.
+BucketNarrowing NarrowFinding(const CampaignSettings& settings, const Finding& finding,
+                              const std::vector<Combination>& rows, int jobs,
+                              const CancelFlag* cancel);
+
+}  // namespace glitchmill

@@ -1,0 +1,131 @@
+#include "hunt/bucket_sorting.h"
+
+#include <algorithm>
+
+#include "hunt/finding_site.h"
+#include "hunt/outcome_table.h"
+
+namespace glitchmill {
+
+std::string SignatureText(const std::string& outcome, const std::optional<std::uint32_t>& code,
+                          const std::optional<std::string>& site) {
+  std::string text = outcome;
+  if (code) text += " " + CodeText(code);
+  if (site) text += " at " + *site;
+  return text;
+}
+
+BucketSorter::BucketSorter(const std::vector<Finding>& known) {
+  for (const Finding& finding : known) {
+    if (!finding.Signature.is_string()) continue;
+    const std::string signature = finding.Signature.get<std::string>();
+    ++findingsOf_[signature];
+    numberOf_.emplace(signature, numberOf_.size() + 1);
+  }
+}
+
+std::string BucketSorter::Biggest(const std::string& outcome,
+                                  const std::optional<std::uint32_t>& code) const {
+  const std::string plain = SignatureText(outcome, code, std::nullopt);
+  std::string biggest = plain;
+  std::uint64_t most = 0;
+  for (const auto& [signature, findings] : findingsOf_) {
+    const bool ofThisCode = signature == plain || signature.rfind(plain + " at ", 0) == 0;
+    if (ofThisCode && findings > most) {
+      biggest = signature;
+      most = findings;
+    }
+  }
+  return biggest;
+}
+
+void BucketSorter::Count(Finding& finding, const std::string& signature) {
+  ++findingsOf_[signature];
+  const auto [number, added] = numberOf_.emplace(signature, numberOf_.size() + 1);
+  finding.Signature = signature;
+  finding.Bucket = number->second;
+}
+
+void BucketSorter::Sort(Finding& finding, const ReRun& reRun) {
+  std::unique_lock lock(mutex_);
+  finding.Site = nullptr;
+  const bool crash = finding.Outcome == "crash" && finding.Code.has_value();
+  const bool reRunIt =
+      crash && unavailable_.empty() && quietReRuns_[*finding.Code] < kReRunsWithoutNewSite;
+  if (!reRunIt) {
+    Count(finding, crash ? Biggest(finding.Outcome, finding.Code)
+                         : SignatureText(finding.Outcome, finding.Code, std::nullopt));
+    return;
+  }
+  lock.unlock();
+  const auto start = std::chrono::steady_clock::now();
+  const DebuggedRun run = reRun();
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  const std::optional<std::string> site = run.Unavailable.empty() ? CrashSite(run) : std::nullopt;
+  lock.lock();
+  ++reRuns_;
+  reRunTime_ += took;
+  if (!run.Unavailable.empty() && unavailable_.empty()) unavailable_ = run.Unavailable;
+  if (!site) {
+    ++quietReRuns_[*finding.Code];
+    Count(finding, Biggest(finding.Outcome, finding.Code));
+    return;
+  }
+  const std::string signature = SignatureText(finding.Outcome, finding.Code, site);
+  if (findingsOf_.count(signature) != 0) {
+    ++quietReRuns_[*finding.Code];
+  } else {
+    quietReRuns_[*finding.Code] = 0;
+  }
+  finding.Site = *site;
+  Count(finding, signature);
+}
+
+std::string BucketSorter::Unavailable() const {
+  const std::lock_guard lock(mutex_);
+  return unavailable_;
+}
+
+int BucketSorter::ReRuns() const {
+  const std::lock_guard lock(mutex_);
+  return reRuns_;
+}
+
+std::chrono::milliseconds BucketSorter::ReRunTime() const {
+  const std::lock_guard lock(mutex_);
+  return reRunTime_;
+}
+
+void NumberBuckets(std::vector<Finding>& findings) {
+  std::map<std::string, std::uint64_t> numbers;
+  for (Finding& finding : findings) {
+    if (!finding.Signature.is_string()) continue;
+    const auto [number, added] =
+        numbers.emplace(finding.Signature.get<std::string>(), numbers.size() + 1);
+    finding.Bucket = number->second;
+  }
+}
+
+std::vector<BucketRow> BucketTable(const std::vector<Finding>& findings) {
+  std::vector<BucketRow> rows;
+  for (const Finding& finding : findings) {
+    if (!finding.Bucket.is_number()) continue;
+    const auto bucket = finding.Bucket.get<std::uint64_t>();
+    auto row = std::find_if(rows.begin(), rows.end(),
+                            [&](const BucketRow& row) { return row.Bucket == bucket; });
+    if (row == rows.end()) {
+      rows.push_back(
+          {bucket, 0, finding.Outcome, finding.Signature.get<std::string>(), finding.Run, ""});
+      row = rows.end() - 1;
+    }
+    ++row->Findings;
+    row->FirstRun = std::min(row->FirstRun, finding.Run);
+    if (finding.Narrowed.is_string()) row->Narrowed = finding.Narrowed.get<std::string>();
+  }
+  std::sort(rows.begin(), rows.end(),
+            [](const BucketRow& a, const BucketRow& b) { return a.Bucket < b.Bucket; });
+  return rows;
+}
+
+}  // namespace glitchmill

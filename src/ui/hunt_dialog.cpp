@@ -1,0 +1,295 @@
+#include "ui/hunt_dialog.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "hunt/bucket_sorting.h"
+#include "hunt/counting_rules.h"
+#include "narrowing/searched_rows.h"
+#include "ui/modal_boxes.h"
+
+namespace glitchmill::ui {
+namespace {
+
+QLabel* PlainLabel(const QString& text, const char* name) {
+  auto* label = new QLabel(text);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  return label;
+}
+
+}  // namespace
+
+HuntDialog::HuntDialog(QWidget* owner, const QString& programLine, const QString& corruption,
+                       const QString& outFolder, Prepare prepare)
+    : QDialog(owner), prepare_(std::move(prepare)) {
+  setObjectName("HuntDialog");
+  setWindowTitle("Hunt");
+  setWindowModality(Qt::WindowModal);
+  resize(640, 480);
+
+  auto* layout = new QVBoxLayout(this);
+  BuildChoices(programLine, corruption, outFolder);
+  layout->addWidget(choicesPanel_);
+  progress_ = new QProgressBar;
+  progress_->setObjectName("HuntProgress");
+  progress_->setFormat("");
+  progress_->setRange(0, 1);
+  progress_->setValue(0);
+  status_ = new QLabel("Not started.");
+  status_->setObjectName("HuntStatus");
+  buckets_ = new QTableWidget(0, 6);
+  buckets_->setObjectName("BucketTable");
+  buckets_->setHorizontalHeaderLabels(
+      {"Bucket", "Findings", "Outcome", "Signature", "First run", "Narrowed"});
+  buckets_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  buckets_->setSelectionMode(QAbstractItemView::SingleSelection);
+  buckets_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  buckets_->verticalHeader()->hide();
+  buckets_->setWordWrap(false);
+  buckets_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  buckets_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+  layout->addWidget(progress_);
+  layout->addWidget(status_);
+  layout->addWidget(buckets_, 1);
+
+  start_ = new QPushButton("Start");
+  start_->setObjectName("StartButton");
+  start_->setDefault(true);
+  load_ = new QPushButton("Load into list");
+  load_->setObjectName("LoadIntoListButton");
+  load_->setEnabled(false);
+  cancel_ = new QPushButton("Cancel");
+  cancel_->setObjectName("CancelButton");
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(start_);
+  buttons->addWidget(load_);
+  buttons->addWidget(cancel_);
+  layout->addLayout(buttons);
+
+  connect(start_, &QPushButton::clicked, this, &HuntDialog::Start);
+  connect(cancel_, &QPushButton::clicked, this, &HuntDialog::reject);
+  connect(load_, &QPushButton::clicked, this, &HuntDialog::LoadChosen);
+  connect(buckets_, &QTableWidget::itemSelectionChanged, this, [this] {
+    load_->setEnabled(!Running() && !folder_.empty() && !buckets_->selectedItems().isEmpty());
+  });
+}
+
+void HuntDialog::BuildChoices(const QString& programLine, const QString& corruption,
+                              const QString& outFolder) {
+  choicesPanel_ = new QWidget;
+  auto* form = new QFormLayout(choicesPanel_);
+  form->setContentsMargins(0, 0, 0, 0);
+  form->addRow("Test program:", PlainLabel(programLine, "ProgramLine"));
+  form->addRow("Each run corrupts:", PlainLabel(corruption, "CorruptionSummary"));
+  runs_ = new QSpinBox;
+  runs_->setObjectName("RunsField");
+  runs_->setRange(1, 1000000000);
+  runs_->setValue(1000);
+  form->addRow("Runs:", runs_);
+  jobs_ = new QSpinBox;
+  jobs_->setObjectName("JobsField");
+  jobs_->setRange(1, 64);
+  jobs_->setValue(DefaultSearchJobs());
+  form->addRow("Runs at once:", jobs_);
+  when_ = new QLineEdit("crash,hang");
+  when_->setObjectName("WhenField");
+  when_->setToolTip("crash, hang, nonzero, exit:N or output:TEXT, joined with commas");
+  form->addRow("What counts:", when_);
+  timeout_ = new QDoubleSpinBox;
+  timeout_->setObjectName("TimeoutField");
+  timeout_->setRange(0.1, 86400);
+  timeout_->setDecimals(1);
+  timeout_->setValue(10);
+  timeout_->setSuffix(" s");
+  form->addRow("A run that takes longer hangs:", timeout_);
+  narrow_ = new QCheckBox("Narrow each bucket");
+  narrow_->setObjectName("NarrowChoice");
+  form->addRow("", narrow_);
+  outFolder_ = new QLineEdit(outFolder);
+  outFolder_->setObjectName("OutFolderField");
+  form->addRow("Output folder:", outFolder_);
+}
+
+HuntDialog::~HuntDialog() {
+  cancelFlag_.Raise();
+  if (worker_.joinable()) worker_.join();
+}
+
+void HuntDialog::Start() {
+  if (Running()) return;
+  std::string problem;
+  if (!CountingRules::Parse({when_->text().toStdString()}, problem)) {
+    Boxes().ShowInformation("What counts: " + QString::fromStdString(problem) + ".");
+    return;
+  }
+  HuntChoices choices;
+  choices.Runs = runs_->value();
+  choices.Jobs = jobs_->value();
+  choices.When = when_->text().toStdString();
+  choices.TimeoutSeconds = timeout_->value();
+  choices.Narrow = narrow_->isChecked();
+  choices.OutFolder = outFolder_->text().toStdString();
+  std::optional<HuntRequest> request = prepare_(choices);
+  if (!request) return;
+  folder_.clear();
+  findings_.clear();
+  buckets_->setRowCount(0);
+  choicesPanel_->setEnabled(false);
+  start_->setEnabled(false);
+  load_->setEnabled(false);
+  status_->setText("Trying the clean source...");
+
+  worker_ = std::thread([this, request = std::move(*request)] {
+    HuntObserver observer;
+    observer.Progress = [this](const HuntProgress& now) {
+      QMetaObject::invokeMethod(
+          this, [this, now] { ShowProgress(now); }, Qt::QueuedConnection);
+    };
+    observer.Found = [this](const Finding& finding) {
+      QMetaObject::invokeMethod(
+          this, [this, finding] { AddFinding(finding); }, Qt::QueuedConnection);
+    };
+    HuntReport report = RunHunt(request, observer, &cancelFlag_);
+    QMetaObject::invokeMethod(
+        this,
+        [this, report = std::move(report), folder = request.OutFolder] {
+          folder_ = folder;
+          Finished(report);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void HuntDialog::ShowProgress(const HuntProgress& progress) {
+  progress_->setFormat("%v of %m runs");
+  progress_->setRange(0, static_cast<int>(std::min<std::uint64_t>(progress.RunsTotal, INT32_MAX)));
+  progress_->setValue(static_cast<int>(std::min<std::uint64_t>(progress.RunsDone, INT32_MAX)));
+  status_->setText(QString("%1 of %2 runs, %3 runs a second, %4 findings.")
+                       .arg(progress.RunsDone)
+                       .arg(progress.RunsTotal)
+                       .arg(progress.RunsPerSecond, 0, 'f', 0)
+                       .arg(progress.Findings));
+}
+
+void HuntDialog::AddFinding(const Finding& finding) {
+  findings_.push_back(finding);
+  ShowBuckets();
+}
+
+void HuntDialog::ShowBuckets() {
+  const std::vector<BucketRow> rows = BucketTable(findings_);
+  buckets_->setRowCount(static_cast<int>(rows.size()));
+  for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+    const BucketRow& bucket = rows[static_cast<std::size_t>(row)];
+    const QString cells[] = {
+        QString::number(bucket.Bucket),
+        QString::number(bucket.Findings),
+        QString::fromStdString(bucket.Outcome),
+        QString::fromStdString(bucket.Signature),
+        QString::number(bucket.FirstRun),
+        bucket.Narrowed.empty() ? "-" : QString::fromStdString(bucket.Narrowed)};
+    for (int column = 0; column < 6; ++column) {
+      auto* item = buckets_->item(row, column);
+      if (item == nullptr) {
+        item = new QTableWidgetItem;
+        buckets_->setItem(row, column, item);
+      }
+      item->setText(cells[column]);
+      if (column == 3) item->setToolTip(cells[column]);
+    }
+  }
+}
+
+void HuntDialog::Finished(const HuntReport& report) {
+  if (worker_.joinable()) worker_.join();
+  if (closeOwner_) {
+    accept();
+    return;
+  }
+  findings_ = report.Findings;
+  ShowBuckets();
+  cancel_->setEnabled(true);
+  cancel_->setText("Close");
+  start_->setEnabled(false);
+  QString text;
+  switch (report.Ending) {
+    case HuntEnding::Completed:
+      text = QString("%1 of %2 runs done: %3 findings in %4 buckets.")
+                 .arg(report.RunsDone)
+                 .arg(report.RunsTotal)
+                 .arg(report.Findings.size())
+                 .arg(buckets_->rowCount());
+      break;
+    case HuntEnding::Cancelled:
+      text = QString(
+                 "Cancelled after %1 of %2 runs: the findings so far are kept, and the same "
+                 "hunt goes on with the runs left.")
+                 .arg(report.RunsDone)
+                 .arg(report.RunsTotal);
+      break;
+    default:
+      text = QString::fromStdString(report.Message);
+      break;
+  }
+  if (!report.SitesUnavailable.empty()) {
+    text += "\nCrash sites cannot be read here (" +
+            QString::fromStdString(report.SitesUnavailable) +
+            "): crashes are sorted by outcome and code alone.";
+  }
+  status_->setText(text);
+  if (report.Ending == HuntEnding::CannotStart || report.Ending == HuntEnding::Refused) {
+    folder_.clear();
+    choicesPanel_->setEnabled(true);
+    start_->setEnabled(true);
+    cancel_->setText("Cancel");
+    Boxes().ShowInformation(text);
+  }
+}
+
+void HuntDialog::LoadChosen() {
+  const QList<QTableWidgetItem*> chosen = buckets_->selectedItems();
+  if (chosen.isEmpty() || folder_.empty()) return;
+  const std::uint64_t bucket = buckets_->item(chosen.front()->row(), 0)->text().toULongLong();
+  for (const BucketRow& row : BucketTable(findings_)) {
+    if (row.Bucket != bucket) continue;
+    std::string file = row.Narrowed;
+    if (file.empty()) {
+      for (const Finding& finding : findings_)
+        if (finding.Run == row.FirstRun) file = finding.Combos;
+    }
+    chosenRows_ = folder_ + "/" + file;
+    accept();
+    return;
+  }
+}
+
+void HuntDialog::reject() {
+  if (!Running()) {
+    QDialog::reject();
+    return;
+  }
+  cancelFlag_.Raise();
+  cancel_->setEnabled(false);
+  status_->setText("Cancelling: ending the runs going on...");
+}
+
+void HuntDialog::CancelAndCloseOwner() {
+  closeOwner_ = true;
+  reject();
+}
+
+}  // namespace glitchmill::ui

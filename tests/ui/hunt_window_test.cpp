@@ -1,0 +1,178 @@
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "support/temporary_folder.h"
+#include "support/waiting.h"
+#include "ui/combination_table_model.h"
+#include "ui/hunt_dialog.h"
+#include "ui/numeric_field.h"
+#include "ui/text_field.h"
+#include "window_fixture.h"
+
+namespace glitchmill::ui {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+#ifdef _WIN32
+constexpr double kTimeoutSeconds = 3;
+#else
+constexpr double kTimeoutSeconds = 1.5;
+#endif
+
+// A source of 32 zero bytes adopted in the window, four bytes changed a run, and the parser with
+// planted faults (byte 3 and byte 11 crash in two functions, 5 aborts, 7 hangs, 9 exits with 4)
+// under a name of the test's own as the file to execute.
+class HuntWindowTest : public testing::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    source = folder.File("song.bin");
+    glitchmill::testing::WriteBytes(source, Bytes(32, 0));
+    boxes.fileAnswers << QString::fromStdString(source);
+    QTest::mouseClick(form->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    parser = programs.File("fault-window" + std::string(glitchmill::testing::kExecutableSuffix));
+    std::filesystem::copy_file(GLITCHMILL_FAULT_PARSER, std::filesystem::u8path(parser));
+    Unit1().TestHostPath = parser;
+    form->Edit9->setText(QString::fromStdString(parser));
+    form->CheckBox9->setChecked(true);
+    form->SpinEdit1->setValue(4);
+    boxes.shown.clear();
+  }
+
+  // Once the dialog shows, `act` is called with it (from the event loop it runs in).
+  void WhenDialogShows(std::function<void(HuntDialog&)> act) {
+    auto* timer = new QTimer(form.get());
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [this, timer, act] {
+      auto* dialog = form->findChild<HuntDialog*>();
+      if (dialog == nullptr || !dialog->isVisible()) return;
+      timer->stop();
+      timer->deleteLater();
+      act(*dialog);
+    });
+    timer->start();
+  }
+
+  // Calls `act` once the hunt in `dialog` has ended (its Cancel became Close).
+  static void WhenHuntEnds(HuntDialog& dialog, std::function<void()> act) {
+    auto* timer = new QTimer(&dialog);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [&dialog, timer, act] {
+      if (dialog.Running() || dialog.findChild<QPushButton*>("CancelButton")->text() != "Close")
+        return;
+      timer->stop();
+      act();
+    });
+    timer->start();
+  }
+
+  void Choose(HuntDialog& dialog, int runs, const char* when, bool narrow) {
+    dialog.findChild<QSpinBox*>("RunsField")->setValue(runs);
+    dialog.findChild<QSpinBox*>("JobsField")->setValue(2);
+    dialog.findChild<QLineEdit*>("WhenField")->setText(when);
+    dialog.findChild<QDoubleSpinBox*>("TimeoutField")->setValue(kTimeoutSeconds);
+    dialog.findChild<QCheckBox*>("NarrowChoice")->setChecked(narrow);
+    dialog.findChild<QLineEdit*>("OutFolderField")
+        ->setText(QString::fromStdString(
+            (std::filesystem::path(source).parent_path() / "hunt").string()));
+    QTest::mouseClick(dialog.findChild<QPushButton*>("StartButton"), Qt::LeftButton);
+  }
+
+  glitchmill::testing::TemporaryFolder folder;
+  glitchmill::testing::TemporaryFolder programs;
+  std::string source;
+  std::string parser;
+};
+
+TEST_F(HuntWindowTest, TheGroupsMenuHuntsFillsTheBucketsAndLoadsOneIntoTheList) {
+  form->Combos->Append({0x01, 0x02, 0x30});
+  QStringList offered;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions()) offered << action->text();
+    menu->setActiveAction(menu->actions().constFirst());
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  QString corruption;
+  int buckets = 0;
+  WhenDialogShows([&](HuntDialog& dialog) {
+    corruption = dialog.findChild<QLabel*>("CorruptionSummary")->text();
+    Choose(dialog, 24, "crash,hang,nonzero", true);
+    WhenHuntEnds(dialog, [&] {
+      auto* table = dialog.findChild<QTableWidget*>("BucketTable");
+      buckets = table->rowCount();
+      // For the README: GLITCHMILL_SCREENSHOTS=FOLDER keeps a picture of the dialog there.
+      if (const char* screenshots = std::getenv("GLITCHMILL_SCREENSHOTS"))
+        dialog.grab().save(QString(screenshots) + "/hunt-dialog.png");
+      // The exit code's bucket: its narrowed row is the one byte that gives it.
+      for (int row = 0; row < table->rowCount(); ++row)
+        if (table->item(row, 3)->text() == "exit 4") table->selectRow(row);
+      QTest::mouseClick(dialog.findChild<QPushButton*>("LoadIntoListButton"), Qt::LeftButton);
+    });
+  });
+  boxes.confirmations.push_back(true);
+  // A right click on Execute.
+  QPushButton* execute = form->Button11;
+  QContextMenuEvent request(QContextMenuEvent::Mouse, execute->rect().center(),
+                            execute->mapToGlobal(execute->rect().center()));
+  QApplication::sendEvent(execute, &request);
+
+  EXPECT_EQ(offered, QStringList{"Hunt..."});
+  EXPECT_EQ(corruption, "4 iterations: random addresses, random values, any old value.");
+  // The two crash sites are apart only where a debugger reads them; abort, hang, exit 4 always.
+  EXPECT_GE(buckets, 4);
+  EXPECT_EQ(boxes.shown, QStringList{"confirm: Clear combo list before loading?"});
+  ASSERT_EQ(Unit1().Combos.RowCount(), 1u);
+  EXPECT_EQ(form->Combos->index(0, 2).data().toString(), "00000009");
+  EXPECT_EQ(glitchmill::testing::ReadBytes(source), Bytes(32, 0));
+}
+
+TEST_F(HuntWindowTest, CancelAndClosingTheWindowEndTheHuntAndItsRuns) {
+  // Slow runs: the hunt is still at it when it is cancelled.
+  form->Edit11->setText(" sleep:50");
+  for (const bool closeWindow : {false, true}) {
+    SCOPED_TRACE(closeWindow ? "closing the window" : "Cancel");
+    QString status;
+    WhenDialogShows([&](HuntDialog& dialog) {
+      Choose(dialog, 100000, "hang,nonzero", false);
+      QTimer::singleShot(300, [&] {
+        if (closeWindow) {
+          form->close();
+          return;
+        }
+        QTest::mouseClick(dialog.findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+        WhenHuntEnds(dialog, [&] {
+          status = dialog.findChild<QLabel*>("HuntStatus")->text();
+          QTest::mouseClick(dialog.findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+        });
+      });
+    });
+    form->HuntForFaults();
+    EXPECT_TRUE(glitchmill::testing::WaitFor([&] {
+      return !glitchmill::testing::ProgramRunning(parser);
+    })) << "a run is still going";
+    if (closeWindow) {
+      EXPECT_FALSE(form->isVisible());
+    } else {
+      EXPECT_TRUE(status.startsWith("Cancelled after ")) << status.toStdString();
+    }
+    EXPECT_TRUE(boxes.shown.isEmpty());
+  }
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(source).parent_path() / "hunt" /
+                                      "campaign.json"));
+}
+
+}  // namespace
+}  // namespace glitchmill::ui
