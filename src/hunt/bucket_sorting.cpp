@@ -49,12 +49,13 @@ void BucketSorter::Count(Finding& finding, const std::string& signature) {
 void BucketSorter::Sort(Finding& finding, const ReRun& reRun) {
   std::unique_lock lock(mutex_);
   finding.Site = nullptr;
-  const bool crash = finding.Outcome == "crash" && finding.Code.has_value();
-  const bool reRunIt =
-      crash && unavailable_.empty() && quietReRuns_[*finding.Code] < kReRunsWithoutNewSite;
+  // Crashes and hangs have a site; a hang's frames are read where it hangs.
+  const bool sited =
+      (finding.Outcome == "crash" && finding.Code.has_value()) || finding.Outcome == "hang";
+  const std::string key = SignatureText(finding.Outcome, finding.Code, std::nullopt);
+  const bool reRunIt = sited && unavailable_.empty() && quietReRuns_[key] < kReRunsWithoutNewSite;
   if (!reRunIt) {
-    Count(finding, crash ? Biggest(finding.Outcome, finding.Code)
-                         : SignatureText(finding.Outcome, finding.Code, std::nullopt));
+    Count(finding, sited ? Biggest(finding.Outcome, finding.Code) : key);
     return;
   }
   lock.unlock();
@@ -62,21 +63,26 @@ void BucketSorter::Sort(Finding& finding, const ReRun& reRun) {
   const DebuggedRun run = reRun();
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start);
-  const std::optional<std::string> site = run.Unavailable.empty() ? CrashSite(run) : std::nullopt;
+  // A re-run that ended otherwise than the finding (a crash that timed out under the debugger)
+  // says nothing of its site.
+  const bool same = finding.Outcome == "hang" ? run.Ending == ProgramEnding::TimedOut
+                                              : run.Ending == ProgramEnding::Crashed;
+  const std::optional<std::string> site =
+      run.Unavailable.empty() && same ? CrashSite(run) : std::nullopt;
   lock.lock();
   ++reRuns_;
   reRunTime_ += took;
   if (!run.Unavailable.empty() && unavailable_.empty()) unavailable_ = run.Unavailable;
   if (!site) {
-    ++quietReRuns_[*finding.Code];
+    ++quietReRuns_[key];
     Count(finding, Biggest(finding.Outcome, finding.Code));
     return;
   }
   const std::string signature = SignatureText(finding.Outcome, finding.Code, site);
   if (findingsOf_.count(signature) != 0) {
-    ++quietReRuns_[*finding.Code];
+    ++quietReRuns_[key];
   } else {
-    quietReRuns_[*finding.Code] = 0;
+    quietReRuns_[key] = 0;
   }
   finding.Site = *site;
   Count(finding, signature);

@@ -14,8 +14,8 @@
 
 namespace glitchmill {
 
-// Crashes of one outcome and code are re-run for their site until this many re-runs in a row
-// found no new one: a re-run under a debugger costs about half a second, and a campaign finds
+// Crashes (and hangs) of one outcome and code are re-run for their site until this many re-runs
+// in a row found no new one: a re-run under a debugger costs about half a second, and a campaign finds
 // the same few faults hundreds of times.
 inline constexpr int kReRunsWithoutNewSite = 20;
 
@@ -29,7 +29,7 @@ std::string SignatureText(const std::string& outcome, const std::optional<std::u
 // findings. Sort may be called from several threads at once; re-runs run outside its lock.
 class BucketSorter {
  public:
-  // Re-runs a crash's finding under a debugger.
+  // Re-runs a crash's or a hang's finding under a debugger.
   using ReRun = std::function<DebuggedRun()>;
 
   // `known`: findings of the campaign sorted before (their signatures count).
@@ -51,7 +51,7 @@ class BucketSorter {
   mutable std::mutex mutex_;
   std::map<std::string, std::uint64_t> findingsOf_;  // signature -> findings
   std::map<std::string, std::uint64_t> numberOf_;    // signature -> bucket number
-  std::map<std::uint32_t, int> quietReRuns_;         // crash code -> re-runs without a new site
+  std::map<std::string, int> quietReRuns_;  // outcome and code -> re-runs without a new site
   std::string unavailable_;
   int reRuns_ = 0;
   std::chrono::milliseconds reRunTime_{0};

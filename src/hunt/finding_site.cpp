@@ -56,7 +56,8 @@ std::optional<std::string> SanitizerSite(std::string_view output) {
 
 std::optional<std::string> CrashSite(const DebuggedRun& run) {
   if (const auto sanitizer = SanitizerSite(run.Output)) return sanitizer;
-  if (run.Ending != ProgramEnding::Crashed) return std::nullopt;
+  if (run.Ending != ProgramEnding::Crashed && run.Ending != ProgramEnding::TimedOut)
+    return std::nullopt;
   std::string site;
   std::size_t taken = 0;
   for (const StackFrame& frame : run.Frames) {

@@ -24,9 +24,9 @@ bool RuntimeFrame(const StackFrame& frame);
 // without a report.
 std::optional<std::string> SanitizerSite(std::string_view output);
 
-// Where a re-run crashed: the sanitizer's site where it reported one, otherwise the program's own
-// top frames ("Crash < ReadHeader < main", "parser+0x1176 < parser+0x1184"); none when it did not
-// crash or no frame of its own was read.
+// Where a re-run crashed, or hung: the sanitizer's site where it reported one, otherwise the
+// program's own top frames ("Crash < ReadHeader < main", "parser+0x1176 < parser+0x1184"); none
+// when it did neither or no frame of its own was read.
 std::optional<std::string> CrashSite(const DebuggedRun& run);
 
 }  // namespace glitchmill

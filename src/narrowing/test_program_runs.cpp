@@ -50,7 +50,7 @@ ProgramRunRequest TestProgramRuns::DebuggedRequestFor(const std::string& folder,
                                                       const std::string& copy) const {
   using namespace std::chrono_literals;
   ProgramRunRequest request = RequestFor(folder, copy);
-  if (timeout_) request.Timeout = *timeout_ + 20s;
+  if (timeout_) request.Timeout = *timeout_ + 3s;
   return request;
 }
 

@@ -22,6 +22,10 @@ struct ProgramRunRequest {
   std::string WatchedText;
   // How many of the last bytes of its output to keep in the result (a report at its end).
   std::size_t KeptOutput = 0;
+  // POSIX: at the timeout the program alone is first interrupted (SIGINT) and given this long to
+  // end by itself (a debugger then reports where it was) before it is ended with its group. The
+  // run still ends as TimedOut.
+  std::optional<std::chrono::milliseconds> InterruptGrace;
 };
 
 enum class ProgramEnding {

@@ -73,7 +73,7 @@ TEST_F(HuntCommandTest, PrintsTheOutcomesAndEachFindingIsWhatCorruptMakesWithIts
   const testing::ChildResult result = Cli(Hunt({}));
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.out.substr(0, 26), "bucket  findings  outcome ") << result.out;
-  EXPECT_NE(result.out.find("  hang     hang  "), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("  hang     hang"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find(kSegmentationFault), std::string::npos) << result.out;
   EXPECT_NE(result.err.find("64 of 64 runs done (64 made now"), std::string::npos) << result.err;
 

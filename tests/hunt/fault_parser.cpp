@@ -42,6 +42,15 @@ namespace {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 100;
+#ifdef _WIN32
+  // An unhandled exception ends the program with its code, as Windows ends it without an error
+  // box, also where the system would start a debugger of its own (Wine's). A debugger that runs
+  // the program itself still gets the exception first, where it happened.
+  SetUnhandledExceptionFilter([](EXCEPTION_POINTERS* exception) -> LONG {
+    TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+  });
+#endif
   if (std::string(argv[1]) == "hang-child") glitchmill::testing::Hang();
   if (argc > 2 && std::string(argv[2]).starts_with("sleep:"))
     std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(argv[2] + 6)));

@@ -109,13 +109,29 @@ TEST(BucketSorterTest, SitesAreReadUntilTwentyReRunsInARowFindNoNewOne) {
   EXPECT_EQ(reRuns, 22);
   EXPECT_TRUE(late.Site.is_null());
   EXPECT_EQ(late.Signature, "crash 11 at ReadHeader");
-  // Other outcomes are never re-run.
+  // A hang's site is where it was at the timeout; a re-run that crashed instead says nothing.
   Finding hang;
   hang.Outcome = "hang";
-  sorter.Sort(hang, crashAt("never"));
-  EXPECT_EQ(hang.Signature, "hang");
+  sorter.Sort(hang, [] {
+    DebuggedRun run;
+    run.Ending = ProgramEnding::TimedOut;
+    run.Frames = {{"nanosleep", "libc.so.6", 0}, {"Wait", "parser", 0}, {"main", "parser", 0}};
+    return run;
+  });
+  EXPECT_EQ(hang.Signature, "hang at Wait < main");
   EXPECT_EQ(hang.Bucket, 3);
-  EXPECT_EQ(reRuns, 22);
+  Finding other;
+  other.Outcome = "hang";
+  sorter.Sort(other, crashAt("Elsewhere"));
+  EXPECT_EQ(other.Signature, "hang at Wait < main");
+  EXPECT_TRUE(other.Site.is_null());
+  // Exits are never re-run.
+  Finding exit;
+  exit.Outcome = "exit";
+  exit.Code = 4;
+  sorter.Sort(exit, crashAt("never"));
+  EXPECT_EQ(exit.Signature, "exit 4");
+  EXPECT_EQ(reRuns, 23);
 }
 
 }  // namespace

@@ -193,6 +193,10 @@ TEST_F(HuntCampaignTest, EachFaultIsABucketOfItsOwnNarrowedToTheRowThatTriggersI
   const std::map<std::uint32_t, std::string> faultAt = {
       {3, "ReadHeader"}, {5, "abort"}, {7, "hang"}, {9, "exit"}, {11, "ReadChunk"}};
   std::set<std::string> faults;
+  std::string table;
+  for (const BucketRow& bucket : BucketTable(report.Findings))
+    table += bucket.Signature + " (" + std::to_string(bucket.Findings) + ")\n";
+  SCOPED_TRACE(table);
   for (const BucketRow& bucket : BucketTable(report.Findings)) {
     SCOPED_TRACE(bucket.Signature);
     ASSERT_EQ(bucket.Narrowed, "bucket-" + std::to_string(bucket.Bucket) + ".cmb");

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <csignal>
 #include <sstream>
 
@@ -10,6 +11,7 @@ namespace {
 
 // gdb's whole output is small; a chatty program's own output before it is not needed whole.
 constexpr std::size_t kKeptOutput = std::size_t{1} << 18;
+constexpr std::chrono::milliseconds kInterruptGrace{10000};
 
 struct Mapping {
   std::uint64_t Start = 0;
@@ -161,6 +163,9 @@ DebuggedRun RunUnderDebugger(const ProgramRunRequest& request, const CancelFlag*
       request.Program + "\" " + request.Parameters;
   debugged.WatchedText.clear();
   debugged.KeptOutput = kKeptOutput;
+  // At the timeout gdb is interrupted, which stops the program where it hangs and lets the
+  // commands that follow "run" read its stack.
+  debugged.InterruptGrace = kInterruptGrace;
   const ProgramResult result = RunProgram(debugged, cancel);
   if (result.Ending == ProgramEnding::NotStarted) {
     run.Unavailable = "gdb cannot be started: " + result.Failure;
@@ -168,7 +173,12 @@ DebuggedRun RunUnderDebugger(const ProgramRunRequest& request, const CancelFlag*
   }
   run = ReadGdbOutput(result.Output);
   run.Output = result.Output;
-  if (result.Ending == ProgramEnding::TimedOut || result.Ending == ProgramEnding::Cancelled) {
+  if (result.Ending == ProgramEnding::TimedOut) {
+    // The frames gdb read once it was interrupted are where the program hung.
+    if (run.Ending != ProgramEnding::Crashed || run.Code != SIGINT) run.Frames.clear();
+    run.Ending = ProgramEnding::TimedOut;
+    run.Code = 0;
+  } else if (result.Ending == ProgramEnding::Cancelled) {
     run.Ending = result.Ending;
     run.Frames.clear();
   } else if (run.Ending == ProgramEnding::NotStarted &&

@@ -153,9 +153,8 @@ int CopyRewriting(int in, int out, off_t start, off_t end, const ByteRewrite& re
 // copy's temporary file (beside the destination) open for writing and empty.
 struct OpenedCopy {
   OpenedCopy(const std::string& from, const std::string& to)
-      : replacement(to, [from, to](std::string_view reason) {
-          return CannotCopyFile(from, to, reason);
-        }) {}
+      : replacement(
+            to, [from, to](std::string_view reason) { return CannotCopyFile(from, to, reason); }) {}
   Descriptor in{-1};
   Descriptor out{-1};
   off_t size = 0;

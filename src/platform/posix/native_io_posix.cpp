@@ -43,9 +43,8 @@ FileHandle OpenRegular(const std::string& path, int flags, bool creating) {
     throw creating ? CannotCreateFile(path, reason) : CannotOpenFile(path, reason);
   };
   if (const std::string odd = NotARegularFile(path); !odd.empty()) fail(odd.c_str());
-  const int fd = Retrying([&] {
-    return ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  });
+  const int fd = Retrying(
+      [&] { return ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666); });
   if (fd < 0) fail(Reason());
   if (const char* reason = NotRegular(fd)) {
     ::close(fd);

@@ -11,6 +11,7 @@
 #endif
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <thread>
@@ -212,17 +213,34 @@ struct Waited {
 // Waits for the program to end, reading its output as it comes, until it ends, the timeout
 // passes or `woken` (the cancel's pipe) is written. The program is reaped either way.
 Waited WaitForProgram(pid_t program, int output, int woken, const RunLimit& limit,
+                      std::optional<std::chrono::milliseconds> interruptGrace,
                       WatchedOutput& watched) {
+  using Clock = std::chrono::steady_clock;
   Waited waited;
   bool ended = false;
+  std::optional<Clock::time_point> graceEnds;
   {
     const ChildEnding ending(program);
     bool outputOpen = true;
     while (!ended) {
-      if ((waited.limit = limit.Reached())) break;
+      const std::optional<ProgramEnding> reached = limit.Reached();
+      if (reached == ProgramEnding::TimedOut && interruptGrace && !graceEnds) {
+        // Interrupted first, the program may still say where it was.
+        ::kill(program, SIGINT);
+        graceEnds = Clock::now() + *interruptGrace;
+        waited.limit = reached;
+      } else if (reached && (!graceEnds || reached == ProgramEnding::Cancelled ||
+                             Clock::now() >= *graceEnds)) {
+        waited.limit = reached;
+        break;
+      }
       pollfd ready[3] = {{ending.Fd(), POLLIN, 0}, {woken, POLLIN, 0}, {output, POLLIN, 0}};
       // Without a way to see the child end, it is looked at every few milliseconds.
-      const int wait = limit.MillisecondsLeft();
+      const int wait =
+          graceEnds ? static_cast<int>(std::max<std::chrono::milliseconds::rep>(
+                          0, std::chrono::ceil<std::chrono::milliseconds>(*graceEnds - Clock::now())
+                                 .count()))
+                    : limit.MillisecondsLeft();
       if (::poll(ready, outputOpen ? 3 : 2,
                  ending.Fd() >= 0 ? wait : (wait < 0 || wait > 5 ? 5 : wait)) < 0 &&
           errno != EINTR) {
@@ -274,8 +292,8 @@ ProgramResult RunProgram(const ProgramRunRequest& request, const CancelFlag* can
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(fd, &byte, 1);
   });
-  const Waited waited =
-      WaitForProgram(program, output.ends[0], woken.ends[0], RunLimit(request, cancel), watched);
+  const Waited waited = WaitForProgram(program, output.ends[0], woken.ends[0],
+                                       RunLimit(request, cancel), request.InterruptGrace, watched);
   EndLeftoverProcesses();
   result.OutputContained = watched.Seen();
   result.Output = watched.Kept();

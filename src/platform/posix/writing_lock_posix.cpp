@@ -12,8 +12,8 @@ namespace glitchmill::native {
 // flock, not fcntl: an fcntl lock drops when any descriptor of the file closes in this process.
 LockAttempt TakeLockFile(const std::string& lockPath) {
   for (int attempt = 0; attempt < 16; ++attempt) {
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                          0666);
+    const int fd =
+        ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) return {};
     int locked;
     do {
