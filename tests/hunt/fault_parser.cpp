@@ -23,8 +23,10 @@
 namespace {
 
 #ifdef _WIN32
-// An access violation right here, so that the fault lies in the function that calls this.
-#define CRASH_HERE() (*static_cast<volatile int*>(nullptr) = 1)
+// An access violation right here, so that the fault lies in the function that calls this. The
+// pointer is read from memory, so that no optimiser takes the store for one it may drop.
+volatile int* volatile nowhere = nullptr;
+#define CRASH_HERE() (*nowhere = 1)
 #else
 // A signal with its default action, not a sanitizer's report.
 #define CRASH_HERE() glitchmill::testing::Crash()
