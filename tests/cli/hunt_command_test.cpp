@@ -38,7 +38,9 @@ class HuntCommandTest : public ::testing::Test {
   void SetUp() override {
     source = folder.File("song.bin");
     testing::WriteBytes(source, Bytes(32, 0));
-    parser = programs.File("fault-cli" + std::string(testing::kExecutableSuffix));
+    // A name of this test's own (its folder's): tests running at once each look for theirs.
+    parser = programs.File("fault-" + programs.Path().filename().string() +
+                           std::string(testing::kExecutableSuffix));
     std::filesystem::copy_file(GLITCHMILL_FAULT_PARSER, std::filesystem::u8path(parser));
   }
 

@@ -67,8 +67,9 @@ class HuntCampaignTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     shared_ = new testing::TemporaryFolder;
-    // A name of this suite's own, so that only its processes are looked for.
-    parser_ = shared_->File("fault-hunter" + std::string(testing::kExecutableSuffix));
+    // A name of this process's own (its folder's): tests running at once each look for theirs.
+    parser_ = shared_->File("fault-" + shared_->Path().filename().string() +
+                            std::string(testing::kExecutableSuffix));
     std::filesystem::copy_file(GLITCHMILL_FAULT_PARSER, std::filesystem::u8path(parser_));
     source_ = shared_->File("song.bin");
     testing::WriteBytes(source_, Bytes(kSourceSize, 0));

@@ -41,7 +41,9 @@ class HuntWindowTest : public testing::WindowTest {
     glitchmill::testing::WriteBytes(source, Bytes(32, 0));
     boxes.fileAnswers << QString::fromStdString(source);
     QTest::mouseClick(form->findChild<QPushButton*>("Button1"), Qt::LeftButton);
-    parser = programs.File("fault-window" + std::string(glitchmill::testing::kExecutableSuffix));
+    // A name of this test's own (its folder's): tests running at once each look for theirs.
+    parser = programs.File("fault-" + programs.Path().filename().string() +
+                           std::string(glitchmill::testing::kExecutableSuffix));
     std::filesystem::copy_file(GLITCHMILL_FAULT_PARSER, std::filesystem::u8path(parser));
     Unit1().TestHostPath = parser;
     form->Edit9->setText(QString::fromStdString(parser));
