@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "combos/combination_file.h"
 #include "support/temporary_folder.h"
 #include "support/waiting.h"
 #include "ui/combination_table_model.h"
@@ -109,6 +110,7 @@ TEST_F(HuntWindowTest, TheGroupsMenuHuntsFillsTheBucketsAndLoadsOneIntoTheList) 
   });
   QString corruption;
   int buckets = 0;
+  QString narrowed;
   WhenDialogShows([&](HuntDialog& dialog) {
     corruption = dialog.findChild<QLabel*>("CorruptionSummary")->text();
     Choose(dialog, 24, "crash,hang,nonzero", true);
@@ -118,9 +120,11 @@ TEST_F(HuntWindowTest, TheGroupsMenuHuntsFillsTheBucketsAndLoadsOneIntoTheList) 
       // For the README: GLITCHMILL_SCREENSHOTS=FOLDER keeps a picture of the dialog there.
       if (const char* screenshots = std::getenv("GLITCHMILL_SCREENSHOTS"))
         dialog.grab().save(QString(screenshots) + "/hunt-dialog.png");
-      // The exit code's bucket: its narrowed row is the one byte that gives it.
-      for (int row = 0; row < table->rowCount(); ++row)
-        if (table->item(row, 3)->text() == "exit 4") table->selectRow(row);
+      // The window draws the campaign's seed from the clock: which faults it hits varies, but
+      // 24 runs of 4 changed bytes in 32 practically always hit one.
+      if (buckets == 0) return;
+      table->selectRow(0);
+      narrowed = table->item(0, 5)->text();
       QTest::mouseClick(dialog.findChild<QPushButton*>("LoadIntoListButton"), Qt::LeftButton);
     });
   });
@@ -133,11 +137,19 @@ TEST_F(HuntWindowTest, TheGroupsMenuHuntsFillsTheBucketsAndLoadsOneIntoTheList) 
 
   EXPECT_EQ(offered, QStringList{"Hunt..."});
   EXPECT_EQ(corruption, "4 iterations: random addresses, random values, any old value.");
-  // The two crash sites are apart only where a debugger reads them; abort, hang, exit 4 always.
-  EXPECT_GE(buckets, 4);
+  ASSERT_GE(buckets, 1);
   EXPECT_EQ(boxes.shown, QStringList{"confirm: Clear combo list before loading?"});
-  ASSERT_EQ(Unit1().Combos.RowCount(), 1u);
-  EXPECT_EQ(form->Combos->index(0, 2).data().toString(), "00000009");
+  // The list holds the bucket's narrowed rows, and nothing of what it held before.
+  std::vector<Combination> rows;
+  CombinationFileReader reader;
+  ReadCombinationFile(
+      reader,
+      (std::filesystem::path(source).parent_path() / "hunt" / narrowed.toStdString()).string(),
+      [] {}, [&](const Combination& row) { rows.push_back(row); });
+  ASSERT_FALSE(rows.empty());
+  ASSERT_EQ(Unit1().Combos.RowCount(), rows.size());
+  EXPECT_EQ(form->Combos->index(0, 2).data().toString(),
+            QString("%1").arg(rows[0].Address, 8, 16, QChar('0')).toUpper());
   EXPECT_EQ(glitchmill::testing::ReadBytes(source), Bytes(32, 0));
 }
 
