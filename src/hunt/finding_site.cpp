@@ -10,6 +10,15 @@ bool StartsWith(std::string_view text, std::string_view start) {
   return text.substr(0, start.size()) == start;
 }
 
+// Windows names a module as it was asked for ("KERNELBASE.dll" on Windows, "kernelbase.dll"
+// under Wine); case does not tell modules apart there.
+std::string Lowercase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
 // Without the words that hold an address ("(/p/parser+0x1d2)", "0x602000000010"), which differ
 // from one run to the next.
 std::string WithoutAddresses(const std::string& text) {
@@ -26,12 +35,14 @@ std::string WithoutAddresses(const std::string& text) {
 }  // namespace
 
 bool RuntimeFrame(const StackFrame& frame) {
+  // In lower case.
   static const char* const kRuntimeModules[] = {
-      "libc.so",   "libc-",          "libpthread",   "ld-linux",     "libasan",
-      "libubsan",  "libtsan",        "liblsan",      "libgcc_s",     "libstdc++",
-      "ntdll.dll", "KERNELBASE.dll", "kernel32.dll", "ucrtbase.dll", "msvcrt.dll"};
-  for (const char* module : kRuntimeModules)
-    if (StartsWith(frame.Module, module)) return true;
+      "libc.so",      "libc-",        "libpthread", "ld-linux",     "libasan",   "libubsan",
+      "libtsan",      "liblsan",      "libgcc_s",   "libstdc++",    "ntdll.dll", "kernelbase.dll",
+      "kernel32.dll", "ucrtbase.dll", "msvcrt.dll", "libwinpthread"};
+  const std::string module = Lowercase(frame.Module);
+  for (const char* runtime : kRuntimeModules)
+    if (StartsWith(module, runtime)) return true;
   static const char* const kRuntimeFunctions[] = {"raise",        "abort",  "gsignal", "kill",
                                                   "pthread_kill", "tgkill", "_start"};
   for (const char* function : kRuntimeFunctions)

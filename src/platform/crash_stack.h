@@ -25,8 +25,9 @@ struct DebuggedRun {
   // How the program ended under the debugger; NotStarted when it could not be run there.
   ProgramEnding Ending = ProgramEnding::NotStarted;
   std::uint32_t Code = 0;
-  // The crashing thread's frames, innermost first, or where it hung (POSIX, TimedOut); empty
-  // when it did neither or they could not be read.
+  // The crashing thread's frames, innermost first, or where it hung (TimedOut; on Windows its
+  // main thread); empty when it did neither or they could not be read. On Windows a crash has
+  // one frame, the faulting address.
   std::vector<StackFrame> Frames;
   // The last of the program's output, where a sanitizer's report is.
   std::string Output;
@@ -36,7 +37,7 @@ struct DebuggedRun {
 
 // Runs the program of `request` once more under a debugger (gdb on POSIX, the debug API on
 // Windows) until it ends, crashes or hangs (then it is ended like any run), and reads the stack
-// of the thread that crashed; on POSIX also where a program that hangs was at the timeout.
+// of the thread that crashed, or where a program that hangs was at the timeout.
 DebuggedRun RunUnderDebugger(const ProgramRunRequest& request, const CancelFlag* cancel);
 
 #ifndef _WIN32

@@ -78,6 +78,19 @@ TEST(FindingSiteTest, ASanitizersReportGivesTheSiteWithoutAddresses) {
   EXPECT_EQ(CrashSite(run), "AddressSanitizer: SEGV in ReadChunk");
 }
 
+TEST(FindingSiteTest, TheSystemsAndRuntimesFramesArePassedOver) {
+  // A hang on Windows as the debug API reads it, once with Windows' names, once with Wine's.
+  for (const char* system : {"KERNELBASE.dll", "kernelbase.dll"}) {
+    DebuggedRun run;
+    run.Ending = ProgramEnding::TimedOut;
+    run.Frames = {{"", "ntdll.dll", 0x9d4f4},          {"", system, 0x75550},
+                  {"", "libwinpthread-1.dll", 0x2a1c}, {"", "parser.exe", 0x173a9},
+                  {"", "parser.exe", 0x1410},          {"", "parser.exe", 0x13c0},
+                  {"", "parser.exe", 0x1010}};
+    EXPECT_EQ(CrashSite(run), "parser.exe+0x173a9 < parser.exe+0x1410 < parser.exe+0x13c0");
+  }
+}
+
 TEST(BucketSorterTest, SitesAreReadUntilTwentyReRunsInARowFindNoNewOne) {
   BucketSorter sorter;
   int reRuns = 0;

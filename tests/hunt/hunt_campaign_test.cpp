@@ -210,6 +210,8 @@ TEST_F(HuntCampaignTest, EachFaultIsABucketOfItsOwnNarrowedToTheRowThatTriggersI
     if (sites && bucket.Outcome == "crash" && fault != "abort")
       EXPECT_NE(bucket.Signature.find(fault), std::string::npos);
 #endif
+    // Where the program hung, read before it was ended.
+    if (sites && fault == "hang") EXPECT_EQ(bucket.Signature.rfind("hang at ", 0), 0u);
   }
   if (sites) {
     EXPECT_EQ(faults.size(), 5u);

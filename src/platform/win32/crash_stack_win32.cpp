@@ -1,7 +1,10 @@
 #include <windows.h>
+// dbghelp.h needs windows.h first.
+#include <dbghelp.h>
 
 #include <chrono>
 #include <map>
+#include <mutex>
 
 #include "platform/crash_stack.h"
 #include "platform/path_parts.h"
@@ -14,6 +17,54 @@ using Clock = std::chrono::steady_clock;
 
 // How long one wait for the next debug event lasts, so that the timeout and a cancel are seen.
 constexpr DWORD kEventWait = 100;
+
+// Enough frames to get past the system's own to the program's.
+constexpr int kHangFrames = 32;
+
+using ModuleBases = std::map<std::uint64_t, std::string>;  // base address -> name
+
+StackFrame FrameAt(std::uint64_t address, const ModuleBases& modules) {
+  StackFrame frame;
+  auto module = modules.upper_bound(address);
+  if (module != modules.begin()) {
+    --module;
+    frame.Module = module->second;
+    frame.Offset = address - module->first;
+  }
+  return frame;
+}
+
+// Where a hanging program's main thread is: it is stopped, its stack walked by the unwind data of
+// the modules it has loaded, and left stopped for the end that follows. Empty when the walk fails.
+std::vector<StackFrame> HangFrames(HANDLE process, HANDLE thread, const ModuleBases& modules) {
+  std::vector<StackFrame> frames;
+#if defined(_M_X64) || defined(__x86_64__)
+  if (SuspendThread(thread) == static_cast<DWORD>(-1)) return frames;
+  CONTEXT context{};
+  context.ContextFlags = CONTEXT_FULL;
+  if (!GetThreadContext(thread, &context)) return frames;
+  // The symbol handler serves one thread at a time; a hunt reads sites on several.
+  static std::mutex symbolHandler;
+  const std::lock_guard lock(symbolHandler);
+  // Invading the process loads every module it has, for their unwind data.
+  if (!SymInitializeW(process, nullptr, TRUE)) return frames;
+  STACKFRAME64 walk{};
+  walk.AddrPC.Offset = context.Rip;
+  walk.AddrPC.Mode = AddrModeFlat;
+  walk.AddrStack.Offset = context.Rsp;
+  walk.AddrStack.Mode = AddrModeFlat;
+  walk.AddrFrame.Offset = context.Rbp;
+  walk.AddrFrame.Mode = AddrModeFlat;
+  while (frames.size() < kHangFrames &&
+         StackWalk64(IMAGE_FILE_MACHINE_AMD64, process, thread, &walk, &context, nullptr,
+                     SymFunctionTableAccess64, SymGetModuleBase64, nullptr) &&
+         walk.AddrPC.Offset != 0) {
+    frames.push_back(FrameAt(walk.AddrPC.Offset, modules));
+  }
+  SymCleanup(process);
+#endif
+  return frames;
+}
 
 std::string ModuleName(HANDLE file, const std::string& fallback) {
   if (file == nullptr) return fallback;
@@ -48,16 +99,17 @@ DebuggedRun RunUnderDebugger(const ProgramRunRequest& request, const CancelFlag*
     return run;
   }
   if (job != nullptr) AssignProcessToJobObject(job, created.hProcess);
-  CloseHandle(created.hThread);
 
   const auto deadline =
       request.Timeout ? std::optional(Clock::now() + *request.Timeout) : std::nullopt;
-  std::map<std::uint64_t, std::string> modules;  // base address -> name
+  ModuleBases modules;
   bool ended = false;
   bool stopping = false;
   while (!ended) {
     if (!stopping && ((deadline && Clock::now() >= *deadline) || (cancel && cancel->Raised()))) {
       run.Ending = cancel && cancel->Raised() ? ProgramEnding::Cancelled : ProgramEnding::TimedOut;
+      if (run.Ending == ProgramEnding::TimedOut)
+        run.Frames = HangFrames(created.hProcess, created.hThread, modules);
       TerminateProcess(created.hProcess, 1);
       stopping = true;
     }
@@ -85,15 +137,8 @@ DebuggedRun RunUnderDebugger(const ProgramRunRequest& request, const CancelFlag*
         if (!stopping) {
           run.Ending = ProgramEnding::Crashed;
           run.Code = record.ExceptionCode;
-          const auto address = reinterpret_cast<std::uintptr_t>(record.ExceptionAddress);
-          StackFrame frame;
-          auto module = modules.upper_bound(address);
-          if (module != modules.begin()) {
-            --module;
-            frame.Module = module->second;
-            frame.Offset = address - module->first;
-          }
-          run.Frames.push_back(frame);
+          run.Frames.push_back(
+              FrameAt(reinterpret_cast<std::uintptr_t>(record.ExceptionAddress), modules));
           TerminateProcess(created.hProcess, record.ExceptionCode);
           stopping = true;
         }
@@ -111,6 +156,7 @@ DebuggedRun RunUnderDebugger(const ProgramRunRequest& request, const CancelFlag*
     }
     ContinueDebugEvent(event.dwProcessId, event.dwThreadId, continuation);
   }
+  CloseHandle(created.hThread);
   CloseHandle(created.hProcess);
   if (job != nullptr) CloseHandle(job);
   return run;
