@@ -7,6 +7,7 @@
 #include "cli/hunt_command.h"
 #include "cli/narrow_command.h"
 #include "cli/patch_command.h"
+#include "cli/variants_command.h"
 #include "common/failure.h"
 #include "platform/interrupt.h"
 #include "platform/terminal.h"
@@ -20,6 +21,7 @@ CliCommandLine::CliCommandLine()
   AddBatchCommands(app_, batch_);
   narrowCommand_ = &AddNarrowCommand(app_, narrow_);
   huntCommand_ = &AddHuntCommand(app_, hunt_);
+  variantsCommand_ = &AddVariantsCommand(app_, variants_);
   std::tie(exportCommand_, importCommand_) = AddPatchCommands(app_, export_, import_);
 }
 
@@ -47,6 +49,8 @@ int CliCommandLine::Run(std::ostream& out, std::ostream& messages) {
     if (huntCommand_->parsed()) {
       return RunHuntCommand(hunt_, out, messages, StandardErrorIsTerminal(), &CancelOnInterrupt());
     }
+    if (variantsCommand_->parsed())
+      return RunVariantsCommand(variants_, out, messages, &CancelOnInterrupt());
     if (exportCommand_->parsed()) return RunExportCommand(export_, out, messages);
     if (importCommand_->parsed()) return RunImportCommand(import_, out, messages);
     return RunBatchCommand(batch_, out, messages);

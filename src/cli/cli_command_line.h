@@ -9,6 +9,7 @@
 #include "cli/hunt_request.h"
 #include "cli/narrow_request.h"
 #include "cli/patch_request.h"
+#include "cli/variants_command.h"
 
 namespace glitchmill {
 
@@ -37,11 +38,13 @@ class CliCommandLine {
   BatchRequest batch_;
   NarrowRequest narrow_;
   HuntCommandRequest hunt_;
+  VariantsCommandRequest variants_;
   PatchRequest export_;
   PatchRequest import_;
   CLI::App* corruptCommand_ = nullptr;
   CLI::App* narrowCommand_ = nullptr;
   CLI::App* huntCommand_ = nullptr;
+  CLI::App* variantsCommand_ = nullptr;
   CLI::App* exportCommand_ = nullptr;
   CLI::App* importCommand_ = nullptr;
 };

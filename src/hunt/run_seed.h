@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <random>
 
 namespace glitchmill {
 
@@ -16,6 +18,15 @@ constexpr std::uint64_t RunSeed(std::uint64_t campaignSeed, std::uint64_t run) {
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
   return z ^ (z >> 31);
+}
+
+// A seed for work the user gave none: the system's random device mixed with the clock, since
+// some systems' device is a fixed sequence.
+inline std::uint64_t SeedFromClock() {
+  std::random_device device;
+  const auto now =
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  return (static_cast<std::uint64_t>(device()) << 32 ^ device()) ^ now;
 }
 
 }  // namespace glitchmill

@@ -35,6 +35,10 @@ class FileReplacement {
   // Puts the temporary file in the place of the final one (which keeps its permissions where it
   // existed). A failure leaves the old file as it was and the temporary one removed.
   void Commit();
+  // Puts the temporary file at the final path only where no file of that name exists (checked
+  // and done in one step): false, with the temporary file still pending, when one does. Other
+  // failures as Commit's.
+  bool CommitWithoutReplacing();
   // Removes the temporary file now; what the destructor does when Commit was not called.
   void Discard() noexcept;
 

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +44,31 @@ void FileReplacement::Commit() {
     Fail(std::strerror(error));
   }
   pending_ = false;
+}
+
+bool FileReplacement::CommitWithoutReplacing() {
+  if (!pending_) return true;
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, final_.c_str(), RENAME_NOREPLACE) == 0) {
+    pending_ = false;
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  // File systems without the flag take a new link, which never replaces either.
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+    const int error = errno;
+    Discard();
+    Fail(std::strerror(error));
+  }
+#endif
+  if (::link(temporary_.c_str(), final_.c_str()) != 0) {
+    if (errno == EEXIST) return false;
+    const int error = errno;
+    Discard();
+    Fail(std::strerror(error));
+  }
+  Discard();
+  return true;
 }
 
 void FileReplacement::Discard() noexcept {

@@ -43,6 +43,18 @@ void FileReplacement::Commit() {
   pending_ = false;
 }
 
+bool FileReplacement::CommitWithoutReplacing() {
+  if (!pending_) return true;
+  if (!MoveFileExW(win32::Wide(temporary_).c_str(), win32::Wide(final_).c_str(), 0)) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+    Discard();
+    Fail(win32::ErrorText(error));
+  }
+  pending_ = false;
+  return true;
+}
+
 void FileReplacement::Discard() noexcept {
   if (!pending_) return;
   DeleteFileW(win32::Wide(temporary_).c_str());
