@@ -64,6 +64,9 @@ struct SilentBoxes : ModalBoxes {
     dialog.FileName = name;
     return true;
   }
+  std::optional<QString> ChooseFolder(const QString&, const QString&) override {
+    return std::nullopt;
+  }
   bool ChooseFileToSave(FileDialog& dialog,
                         const std::function<QString(const QString&, int)>&) override {
     dialog.FileName = name;

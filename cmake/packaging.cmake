@@ -5,7 +5,8 @@ include(GNUInstallDirs)
 
 install(TARGETS glitchmill-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(GLITCHMILL_BUILD_WINDOW)
-  install(TARGETS glitchmill RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # The window starts its image decoder from its own folder.
+  install(TARGETS glitchmill glitchmill-decoder RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   if(WIN32 AND GLITCHMILL_WINDOWS_QT)
     # A cross-build has no windeployqt: the DLLs and plugins the window needs, named.
     set(qt ${GLITCHMILL_WINDOWS_QT})
@@ -51,6 +52,6 @@ else()
   # Named rather than found by dpkg-shlibdeps, so that a build with the sanitizers packages too.
   # fonts-wine: a free Tahoma with Tahoma's metrics, the window's font.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libstdc++6, libc6, fonts-wine")
+      "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libstdc++6, libc6, fonts-wine, qt6-image-formats-plugins")
 endif()
 include(CPack)

@@ -18,6 +18,8 @@ packages=(
   nlohmann-json3-dev
   libxxhash-dev
   qt6-base-dev
+  # More formats the variants' thumbnails can show (TIFF, WebP, TGA...).
+  qt6-image-formats-plugins
   fonts-dejavu-core
   fonts-liberation2
   # A free Tahoma with Tahoma's metrics: the window's font.

@@ -17,20 +17,9 @@
 #include "hunt/counting_rules.h"
 #include "narrowing/searched_rows.h"
 #include "ui/modal_boxes.h"
+#include "ui/plain_label.h"
 
 namespace glitchmill::ui {
-namespace {
-
-QLabel* PlainLabel(const QString& text, const char* name) {
-  auto* label = new QLabel(text);
-  label->setObjectName(name);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  return label;
-}
-
-}  // namespace
 
 HuntDialog::HuntDialog(QWidget* owner, const QString& programLine, const QString& corruption,
                        const QString& outFolder, Prepare prepare)

@@ -163,6 +163,16 @@ void TForm1::BuildControls() {
                                 Qt::WidgetShortcut);
   connect(menuKey, &QShortcut::activated, this,
           [this] { ShowTestingMenu(Button11, Button11->rect().center()); });
+  // So has "Corrupt File", on the group and on "Corrupt Selected File...".
+  for (QWidget* widget : {static_cast<QWidget*>(GroupBox1), static_cast<QWidget*>(Button2)}) {
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(widget, &QWidget::customContextMenuRequested, this,
+            [this, widget](QPoint position) { ShowCorruptMenu(widget, position); });
+  }
+  auto* corruptMenuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), Button2, nullptr,
+                                       nullptr, Qt::WidgetShortcut);
+  connect(corruptMenuKey, &QShortcut::activated, this,
+          [this] { ShowCorruptMenu(Button2, Button2->rect().center()); });
   // As on Windows, Enter presses the button that has the focus.
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
 

@@ -199,6 +199,12 @@ bool QtModalBoxes::ChooseFileToOpen(FileDialog& dialog) {
   return RunAndKeep(box, dialog);
 }
 
+std::optional<QString> QtModalBoxes::ChooseFolder(const QString& title, const QString& start) {
+  const QString folder = QFileDialog::getExistingDirectory(Owner(), title, start);
+  if (folder.isEmpty()) return std::nullopt;
+  return folder;
+}
+
 bool QtModalBoxes::ChooseFileToSave(FileDialog& dialog,
                                     const std::function<QString(const QString&, int)>& fitName) {
   QFileDialog box(Owner(), dialog.Title);

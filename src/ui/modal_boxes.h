@@ -54,6 +54,8 @@ class ModalBoxes {
   // Shows a save dialog that asks before it overwrites a file. While it is open, its file-name
   // box is refitted by `fitName`(text, filter index) when it appears and when the user chooses
   // another filter. True when the user confirmed a name, which the dialog then keeps.
+  // A folder dialog titled `title`, starting in `start`: the folder chosen, or nothing.
+  virtual std::optional<QString> ChooseFolder(const QString& title, const QString& start) = 0;
   virtual bool ChooseFileToSave(FileDialog& dialog,
                                 const std::function<QString(const QString&, int)>& fitName) = 0;
 };
@@ -74,6 +76,7 @@ class QtModalBoxes : public ModalBoxes {
   void ShowFailureReport(const QString& message) override;
   TrialOutcome::Answer JudgeRun(const QString& text) override;
   bool ChooseFileToOpen(FileDialog& dialog) override;
+  std::optional<QString> ChooseFolder(const QString& title, const QString& start) override;
   bool ChooseFileToSave(FileDialog& dialog,
                         const std::function<QString(const QString&, int)>& fitName) override;
 };

@@ -4,6 +4,7 @@
 #include "ui/unit1.h"
 
 #include "ui/hunt_dialog.h"
+#include "ui/variants_dialog.h"
 
 #include <QAbstractEventDispatcher>
 #include <QMouseEvent>
@@ -73,6 +74,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
   if (activeHunt_ != nullptr && activeHunt_->Running()) {
     activeHunt_->CancelAndCloseOwner();
+    event->ignore();
+    return;
+  }
+  // The gallery ends its work at once and closes, then the window.
+  if (activeVariants_ != nullptr) {
+    activeVariants_->CancelAndCloseOwner();
     event->ignore();
     return;
   }

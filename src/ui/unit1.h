@@ -23,6 +23,7 @@ class CombinationTableModel;
 class DoubleClickLabel;
 class HexField;
 class HuntDialog;
+class VariantsDialog;
 class NarrowingDialog;
 class NumericField;
 class SurfaceGroupBox;
@@ -123,6 +124,10 @@ class TForm1 : public QWidget {
   // The group's context menu (on the group or on Execute), and the hunt it offers.
   void ShowTestingMenu(QWidget* widget, QPoint position);
   void HuntForFaults();
+  // The context menu of "Corrupt File" (on the group or on "Corrupt Selected File..."), and the
+  // gallery of variants it offers.
+  void ShowCorruptMenu(QWidget* widget, QPoint position);
+  void ShowVariants();
   // Loads the combination file at `path` into the list, asking first whether to clear it.
   void LoadCombinationFile(const std::string& path);
 
@@ -269,6 +274,7 @@ class TForm1 : public QWidget {
   // The search running from the combination list's menu, if any.
   NarrowingDialog* activeSearch_ = nullptr;
   HuntDialog* activeHunt_ = nullptr;
+  VariantsDialog* activeVariants_ = nullptr;
 };
 
 // The program's one window, once created.

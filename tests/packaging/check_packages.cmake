@@ -12,7 +12,7 @@ if(NOT built EQUAL 0)
 endif()
 
 set(expected
-    usr/bin/glitchmill usr/bin/glitchmill-cli usr/share/applications/glitchmill.desktop
+    usr/bin/glitchmill usr/bin/glitchmill-cli usr/bin/glitchmill-decoder usr/share/applications/glitchmill.desktop
     usr/share/doc/Glitchmill/README.md)
 foreach(size 16 24 32 48 64 128 256)
   list(APPEND expected usr/share/icons/hicolor/${size}x${size}/apps/glitchmill.png)

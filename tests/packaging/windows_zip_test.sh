@@ -22,7 +22,7 @@ zip=$(ls "$scratch"/package/Glitchmill-*-windows-x86_64.zip)
 stem=$(basename "$zip" .zip)
 
 listing=$(unzip -Z1 "$zip" | grep -v '/$' | sed "s|^$stem/||" | sort)
-expected=$(printf '%s\n' bin/glitchmill.exe bin/glitchmill-cli.exe bin/Qt6Core.dll bin/Qt6Gui.dll \
+expected=$(printf '%s\n' bin/glitchmill.exe bin/glitchmill-cli.exe bin/glitchmill-decoder.exe bin/Qt6Core.dll bin/Qt6Gui.dll \
   bin/Qt6Widgets.dll bin/libstdc++-6.dll bin/libgcc_s_seh-1.dll bin/libwinpthread-1.dll \
   bin/platforms/qwindows.dll bin/styles/qwindowsvistastyle.dll | sort)
 if [ "$listing" != "$expected" ]; then

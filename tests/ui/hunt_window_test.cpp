@@ -53,19 +53,7 @@ class HuntWindowTest : public testing::WindowTest {
     boxes.shown.clear();
   }
 
-  // Once the dialog shows, `act` is called with it (from the event loop it runs in).
-  void WhenDialogShows(std::function<void(HuntDialog&)> act) {
-    auto* timer = new QTimer(form.get());
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [this, timer, act] {
-      auto* dialog = form->findChild<HuntDialog*>();
-      if (dialog == nullptr || !dialog->isVisible()) return;
-      timer->stop();
-      timer->deleteLater();
-      act(*dialog);
-    });
-    timer->start();
-  }
+  void WhenDialogShows(std::function<void(HuntDialog&)> act) { WindowTest::WhenDialogShows(act); }
 
   // Calls `act` once the hunt in `dialog` has ended (its Cancel became Close).
   static void WhenHuntEnds(HuntDialog& dialog, std::function<void()> act) {

@@ -43,18 +43,8 @@ class NarrowingWindowTest : public testing::WindowTest {
     form->Edit9->setText(QString::fromStdString(program));
   }
 
-  // Once the dialog shows, `act` is called with it (from the event loop it runs in).
   void WhenDialogShows(std::function<void(NarrowingDialog&)> act) {
-    auto* timer = new QTimer(form.get());
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [this, timer, act] {
-      auto* dialog = form->findChild<NarrowingDialog*>();
-      if (dialog == nullptr || !dialog->isVisible()) return;
-      timer->stop();
-      timer->deleteLater();
-      act(*dialog);
-    });
-    timer->start();
+    WindowTest::WhenDialogShows(act);
   }
 
   // Chooses the menu's one entry once the menu shows, and records what the menu offered.

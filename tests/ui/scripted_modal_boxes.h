@@ -35,6 +35,12 @@ class ScriptedModalBoxes : public ModalBoxes {
   }
   // Recorded as "open: {title} | {name it starts from}"; answered from fileAnswers.
   bool ChooseFileToOpen(FileDialog& dialog) override;
+  // Recorded as "folder: {title} | {start}"; answered from folderAnswers (none left: Cancel).
+  std::optional<QString> ChooseFolder(const QString& title, const QString& start) override {
+    shown << "folder: " + title + " | " + start;
+    if (folderAnswers.empty()) return std::nullopt;
+    return folderAnswers.takeFirst();
+  }
   // Recorded as "save: {title} | {name it starts from, fitted}"; answered from saveAnswers.
   bool ChooseFileToSave(FileDialog& dialog,
                         const std::function<QString(const QString&, int)>& fitName) override;
@@ -48,6 +54,7 @@ class ScriptedModalBoxes : public ModalBoxes {
   // A null QString answers Cancel.
   QStringList promptAnswers;
   QStringList fileAnswers;
+  QStringList folderAnswers;
   // The name typed and the filter chosen; none left answers Cancel.
   std::deque<std::pair<QString, int>> saveAnswers;
 

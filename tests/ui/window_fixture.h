@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "qt_printers.h"
@@ -32,6 +34,22 @@ class WindowTest : public ::testing::Test {
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
     QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+  }
+
+  // Once a dialog of type Dialog shows over the window, `act` is called with it (from the event
+  // loop the dialog runs in).
+  template <typename Dialog>
+  void WhenDialogShows(std::function<void(Dialog&)> act) {
+    auto* timer = new QTimer(form.get());
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [this, timer, act] {
+      auto* dialog = form->findChild<Dialog*>();
+      if (dialog == nullptr || !dialog->isVisible()) return;
+      timer->stop();
+      timer->deleteLater();
+      act(*dialog);
+    });
+    timer->start();
   }
 
   static void Focus(QWidget* widget) {

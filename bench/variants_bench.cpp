@@ -1,0 +1,119 @@
+// What the gallery of variants costs the window: makes COUNT variants of SOURCE (100 random bytes
+// each) in the real dialog, off screen, and prints the time to the first thumbnail and to the
+// last, the window process's peak memory and the longest time its event loop went without
+// turning (a timer asks every 5 ms). The decoders run in their own processes and are not in the
+// memory figure, which is the window's.
+//   glitchmill-variants-bench SOURCE COUNT DECODER
+//   glitchmill-variants-bench --make-pictures FOLDER   (photo-like 4000x3000 JPEG, 2000x2000 PNG)
+
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QListView>
+#include <QPainter>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSpinBox>
+#include <QTimer>
+#include <cstdio>
+
+#include "ui/variant_gallery_model.h"
+#include "ui/variants_dialog.h"
+
+namespace {
+
+// Smooth light and shade with fine grain, which JPEG and PNG compress as they do a photograph.
+QImage PhotoLike(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  QPainter painter(&image);
+  QLinearGradient sky(0, 0, width, height);
+  sky.setColorAt(0, QColor(40, 90, 160));
+  sky.setColorAt(0.5, QColor(230, 200, 140));
+  sky.setColorAt(1, QColor(30, 70, 30));
+  painter.fillRect(image.rect(), sky);
+  QRandomGenerator random(7);
+  for (int i = 0; i < 400; ++i) {
+    painter.setBrush(QColor::fromHsv(random.bounded(360), 120, 200, 90));
+    painter.setPen(Qt::NoPen);
+    const int size = random.bounded(width / 40, width / 6);
+    painter.drawEllipse(random.bounded(width), random.bounded(height), size, size);
+  }
+  painter.end();
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      const int grain = static_cast<int>(random.bounded(17)) - 8;
+      const QRgb pixel = row[x];
+      row[x] =
+          qRgb(std::clamp(qRed(pixel) + grain, 0, 255), std::clamp(qGreen(pixel) + grain, 0, 255),
+               std::clamp(qBlue(pixel) + grain, 0, 255));
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  if (argc == 3 && QString(argv[1]) == "--make-pictures") {
+    const QString folder = argv[2];
+    const bool made = PhotoLike(4000, 3000).save(folder + "/photo.jpg", "jpeg", 90) &&
+                      PhotoLike(2000, 2000).save(folder + "/picture.png", "png");
+    return made ? 0 : 1;
+  }
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: glitchmill-variants-bench SOURCE COUNT DECODER\n");
+    return 2;
+  }
+  glitchmill::VariantRecipe recipe;
+  recipe.SourcePath = argv[1];
+  recipe.Corruption.Settings.Count = 100;
+  const int count = QString(argv[2]).toInt();
+  glitchmill::ui::VariantsDialog dialog(nullptr, recipe, "100 random bytes", argv[3]);
+  dialog.show();
+  auto& gallery = *qobject_cast<glitchmill::ui::VariantGalleryModel*>(
+      dialog.findChild<QListView*>("VariantGallery")->model());
+
+  QElapsedTimer clock;
+  qint64 first = -1;
+  qint64 all = -1;
+  qint64 lastTick = -1;
+  qint64 longestGap = 0;
+  QTimer ticks;
+  ticks.setInterval(5);
+  QObject::connect(&ticks, &QTimer::timeout, [&] {
+    const qint64 now = clock.elapsed();
+    if (lastTick >= 0) longestGap = std::max(longestGap, now - lastTick);
+    lastTick = now;
+  });
+  QObject::connect(&gallery, &QAbstractItemModel::dataChanged, [&] {
+    if (first < 0) first = clock.elapsed();
+    int settled = 0;
+    for (int row = 0; row < gallery.rowCount(); ++row)
+      settled += gallery.At(row).Now != glitchmill::ui::VariantGalleryModel::State::Decoding;
+    if (settled == count && all < 0) {
+      all = clock.elapsed();
+      QTimer::singleShot(0, &application, &QApplication::quit);
+    }
+  });
+  QTimer::singleShot(0, [&] {
+    dialog.findChild<QSpinBox*>("VariantCountField")->setValue(count);
+    clock.start();
+    ticks.start();
+    dialog.findChild<QPushButton*>("MakeButton")->click();
+  });
+  QTimer::singleShot(120000, &application, &QApplication::quit);
+  application.exec();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  int shown = 0;
+  for (int row = 0; row < gallery.rowCount(); ++row)
+    shown += gallery.At(row).Now == glitchmill::ui::VariantGalleryModel::State::Shown;
+  std::printf("%lld %lld %.1f %lld %d\n", static_cast<long long>(first),
+              static_cast<long long>(all), usage.ru_maxrss / 1024.0,
+              static_cast<long long>(longestGap), shown);
+  return all < 0 ? 1 : 0;
+}

@@ -1,0 +1,88 @@
+// glitchmill-decoder: decodes images for the window, out of the window's process. The decoders
+// are exactly what a user of the window is breaking, and one that crashes or hangs on a damaged
+// copy must take only this helper down.
+//
+// It reads requests from standard input, one a line, fields separated by tabs:
+//   ID <tab> WIDTH <tab> HEIGHT <tab> IMAGE <tab> OUT
+// and for each writes "start ID" before it decodes (so that a crash or a hang is pinned on that
+// image), then either
+//   done ID <tab> WIDTH <tab> HEIGHT <tab> WHAT THE DECODER SAID
+// with the pixels, scaled to fit WIDTH x HEIGHT, written to OUT as raw premultiplied ARGB rows,
+// or
+//   failed ID <tab> WHAT THE DECODER SAID
+// Paths are UTF-8. It ends at the end of its input.
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QStringList>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "ui/decoding_protocol.h"
+
+namespace {
+
+// What the decoders said while decoding one image: a part decoded often comes only with a
+// warning ("Premature end of JPEG file").
+QStringList said;
+
+void Collect(QtMsgType, const QMessageLogContext&, const QString& message) {
+  said << message.trimmed();
+}
+
+void Answer(const std::string& line) { std::cout << line << '\n' << std::flush; }
+
+std::string Oneline(QString text) {
+  text.replace('\t', ' ').replace('\n', ' ').replace('\r', ' ');
+  return text.toStdString();
+}
+
+void Decode(const glitchmill::ui::DecodeRequest& request) {
+  said.clear();
+  Answer("start " + std::to_string(request.Id));
+  QImageReader reader(QString::fromStdString(request.ImagePath));
+  const QSize full = reader.size();
+  const QSize bound(request.Width, request.Height);
+  // Decoded at the size shown where the format can (a big JPEG is then never decoded whole).
+  if (full.isValid() && (full.width() > bound.width() || full.height() > bound.height()))
+    reader.setScaledSize(full.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+  QImage image = reader.read();
+  if (image.isNull()) {
+    QString why = reader.errorString();
+    if (!said.isEmpty()) why += " (" + said.join("; ") + ")";
+    Answer("failed " + std::to_string(request.Id) + "\t" + Oneline(why));
+    return;
+  }
+  if (image.width() > bound.width() || image.height() > bound.height())
+    image = image.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QFile out(QString::fromStdString(request.OutPath));
+  bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  for (int row = 0; written && row < image.height(); ++row) {
+    const auto* bytes = reinterpret_cast<const char*>(image.constScanLine(row));
+    written = out.write(bytes, qint64(image.width()) * 4) == qint64(image.width()) * 4;
+  }
+  out.close();
+  if (!written) {
+    Answer("failed " + std::to_string(request.Id) + "\tcannot write " + request.OutPath);
+    return;
+  }
+  Answer("done " + std::to_string(request.Id) + "\t" + std::to_string(image.width()) + "\t" +
+         std::to_string(image.height()) + "\t" + Oneline(said.join("; ")));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The application object is what finds the image format plugins.
+  QCoreApplication application(argc, argv);
+  qInstallMessageHandler(Collect);
+  for (std::string line; std::getline(std::cin, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (const auto request = glitchmill::ui::ParseDecodeRequest(line)) Decode(*request);
+  }
+  return 0;
+}

@@ -1,0 +1,375 @@
+#include "ui/variants_dialog.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QThread>
+#include <QVBoxLayout>
+#include <charconv>
+
+#include "common/failure.h"
+#include "platform/path_parts.h"
+#include "ui/decoder_pool.h"
+#include "ui/modal_boxes.h"
+#include "ui/plain_label.h"
+#include "ui/variant_gallery_model.h"
+#include "ui/variant_viewer.h"
+#include "variants/variant_keeping.h"
+
+namespace glitchmill::ui {
+namespace {
+
+const QSize kThumbnail(160, 120);
+// The larger view's picture is decoded to fit this; the wheel zooms it further.
+const QSize kLargeView(2560, 2560);
+// Longer than any decoder takes on a picture at these sizes, even on a slow machine.
+constexpr std::chrono::milliseconds kDecoderHangs{5000};
+// Viewer requests are told from thumbnails by their ids.
+constexpr int kFirstViewerId = 1 << 24;
+
+QString FormatsRead() {
+  QStringList formats;
+  for (const QByteArray& format : QImageReader::supportedImageFormats())
+    formats << QString::fromLatin1(format);
+  return formats.join(", ");
+}
+
+std::optional<std::uint64_t> SeedIn(const QString& text) {
+  const std::string digits = text.trimmed().toStdString();
+  std::uint64_t seed = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), seed);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+    return std::nullopt;
+  return seed;
+}
+
+// The folder part of `path` without its closing separator.
+std::string FolderOf(const std::string& path) {
+  std::string folder = FolderPart(path);
+  if (folder.empty()) return ".";
+  if (folder.size() > 1 && PathSeparators().find(folder.back()) != std::string_view::npos &&
+      folder[folder.size() - 2] != ':')
+    folder.pop_back();
+  return folder;
+}
+
+}  // namespace
+
+VariantsDialog::VariantsDialog(QWidget* owner, VariantRecipe recipe, const QString& corruption,
+                               const QString& decoder)
+    : QDialog(owner),
+      recipe_(std::move(recipe)),
+      scratch_(std::make_unique<ScratchFolder>("glitchmill-variants-")) {
+  setObjectName("VariantsDialog");
+  setWindowTitle("Variants");
+  setWindowModality(Qt::WindowModal);
+  resize(820, 600);
+  copiesFolder_ = scratch_->Path() + "/copies";
+  const std::string decodedFolder = scratch_->Path() + "/decoded";
+  if (!MakeFolder(copiesFolder_) || !MakeFolder(decodedFolder))
+    throw Failure(kInOutErrorKind, "Cannot create a folder in " + scratch_->Path());
+  pool_ = new DecoderPool(decoder, std::max(1, QThread::idealThreadCount()), kDecoderHangs,
+                          QString::fromStdString(decodedFolder), this);
+  connect(pool_, &DecoderPool::Decoded, this, &VariantsDialog::Decoded);
+
+  auto* layout = new QVBoxLayout(this);
+  auto* form = new QFormLayout;
+  form->addRow("Source:", PlainLabel(QString::fromStdString(recipe_.SourcePath), "SourceLine"));
+  form->addRow("Each variant corrupts:", PlainLabel(corruption, "CorruptionSummary"));
+  form->addRow("Thumbnails for:", PlainLabel(FormatsRead(), "FormatsRead"));
+  count_ = new QSpinBox;
+  count_->setObjectName("VariantCountField");
+  count_->setRange(1, 10000);
+  count_->setValue(24);
+  seed_ = new QLineEdit;
+  seed_->setObjectName("SeedField");
+  seed_->setPlaceholderText("a new one");
+  seed_->setToolTip("The batch's seed: variant K is glitchmill-cli variants --seed SEED's K.");
+  auto* choices = new QHBoxLayout;
+  choices->addWidget(count_);
+  choices->addWidget(new QLabel("Seed:"));
+  choices->addWidget(seed_, 1);
+  form->addRow("Variants:", choices);
+  layout->addLayout(form);
+
+  model_ = new VariantGalleryModel(kThumbnail, this);
+  gallery_ = new QListView;
+  gallery_->setObjectName("VariantGallery");
+  gallery_->setModel(model_);
+  gallery_->setViewMode(QListView::IconMode);
+  gallery_->setMovement(QListView::Static);
+  gallery_->setResizeMode(QListView::Adjust);
+  gallery_->setIconSize(kThumbnail);
+  gallery_->setGridSize(QSize(kThumbnail.width() + 24, kThumbnail.height() + 52));
+  gallery_->setUniformItemSizes(true);
+  gallery_->setWordWrap(true);
+  gallery_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  gallery_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  gallery_->installEventFilter(this);
+  layout->addWidget(gallery_, 1);
+
+  progress_ = new QProgressBar;
+  progress_->setObjectName("VariantsProgress");
+  progress_->setFormat("%v of %m variants");
+  progress_->setRange(0, 1);
+  progress_->setValue(0);
+  status_ = PlainLabel("Not made yet.", "VariantsStatus");
+  layout->addWidget(progress_);
+  layout->addWidget(status_);
+
+  const auto button = [](const char* text, const char* name) {
+    auto* made = new QPushButton(text);
+    made->setObjectName(name);
+    return made;
+  };
+  make_ = button("Make", "MakeButton");
+  make_->setDefault(true);
+  more_ = button("More", "MoreButton");
+  keep_ = button("Keep", "KeepButton");
+  keep_->setToolTip("Writes each chosen variant beside the source, with its rows.");
+  keepIn_ = button("Keep in...", "KeepInButton");
+  load_ = button("Load into list", "LoadIntoListButton");
+  cancel_ = button("Cancel", "CancelButton");
+  auto* close = button("Close", "CloseButton");
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* each : {make_, more_, keep_, keepIn_, load_}) buttons->addWidget(each);
+  buttons->addStretch(1);
+  buttons->addWidget(cancel_);
+  buttons->addWidget(close);
+  layout->addLayout(buttons);
+
+  connect(make_, &QPushButton::clicked, this, &VariantsDialog::Make);
+  connect(more_, &QPushButton::clicked, this, [this] { StartBatch(count_->value()); });
+  connect(keep_, &QPushButton::clicked, this, [this] { Keep(std::nullopt); });
+  connect(keepIn_, &QPushButton::clicked, this, [this] {
+    const auto folder = Boxes().ChooseFolder("Keep the chosen variants in",
+                                             QString::fromStdString(FolderOf(recipe_.SourcePath)));
+    if (folder) Keep(folder->toStdString());
+  });
+  connect(load_, &QPushButton::clicked, this, &VariantsDialog::LoadChosen);
+  connect(cancel_, &QPushButton::clicked, this, &VariantsDialog::Cancel);
+  connect(close, &QPushButton::clicked, this, &VariantsDialog::reject);
+  connect(gallery_, &QListView::doubleClicked, this,
+          [this](const QModelIndex& index) { OpenViewer(index.row()); });
+  connect(gallery_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &VariantsDialog::UpdateButtons);
+  UpdateButtons();
+}
+
+VariantsDialog::~VariantsDialog() {
+  StopWork();
+  // The decoders end before the folder they read from goes.
+  delete pool_;
+  pool_ = nullptr;
+}
+
+bool VariantsDialog::Running() const {
+  return worker_.joinable() || (pool_ != nullptr && pool_->Outstanding() > 0);
+}
+
+void VariantsDialog::Make() {
+  if (!seed_->text().trimmed().isEmpty()) {
+    const auto seed = SeedIn(seed_->text());
+    if (!seed) {
+      Boxes().ShowInformation("The seed is a whole number from 0 to 18446744073709551615.");
+      return;
+    }
+    recipe_.BatchSeed = *seed;
+  } else {
+    recipe_.BatchSeed = SeedFromClock();
+    seed_->setText(QString::number(recipe_.BatchSeed));
+  }
+  batchSeeded_ = true;
+  seed_->setReadOnly(true);
+  StartBatch(count_->value());
+}
+
+void VariantsDialog::StartBatch(int count) {
+  if (worker_.joinable() || !batchSeeded_) return;
+  const std::uint64_t first = nextNumber_;
+  nextNumber_ += static_cast<std::uint64_t>(count);
+  asked_ += count;
+  failure_.clear();
+  cancelFlag_ = std::make_unique<CancelFlag>();
+  CancelFlag* cancel = cancelFlag_.get();
+  worker_ = std::thread([this, first, count, cancel] {
+    const VariantBatchReport report = MakeVariants(
+        recipe_, first, static_cast<std::uint64_t>(count), copiesFolder_,
+        [this](const Variant& variant) {
+          QMetaObject::invokeMethod(
+              this, [this, variant] { AddVariant(variant); }, Qt::QueuedConnection);
+        },
+        cancel);
+    QMetaObject::invokeMethod(
+        this, [this, report] { BatchMade(report); }, Qt::QueuedConnection);
+  });
+  ShowStatus();
+  UpdateButtons();
+}
+
+void VariantsDialog::AddVariant(const Variant& variant) {
+  const int row = model_->Add(variant);
+  pool_->Decode(row, QString::fromStdString(variant.CopyPath), kThumbnail);
+  ShowStatus();
+}
+
+void VariantsDialog::BatchMade(const VariantBatchReport& report) {
+  if (worker_.joinable()) worker_.join();
+  // What was asked for and not made is no longer waited for.
+  asked_ = model_->rowCount();
+  failure_ = report.Failure;
+  if (!failure_.empty()) Boxes().ShowInformation(QString::fromStdString(failure_));
+  ShowStatus();
+  UpdateButtons();
+}
+
+void VariantsDialog::Decoded(int id, const DecodedImage& result) {
+  if (id >= kFirstViewerId) {
+    const auto viewer = viewers_.find(id);
+    if (viewer == viewers_.end()) return;
+    if (viewer->second != nullptr) {
+      if (result.How == DecodedImage::Ending::Decoded) {
+        viewer->second->ShowImage(result.Image, result.Said);
+      } else {
+        VariantGalleryModel::Entry entry;
+        entry.Now = result.How == DecodedImage::Ending::CrashedDecoder
+                        ? VariantGalleryModel::State::CrashedDecoder
+                    : result.How == DecodedImage::Ending::HungDecoder
+                        ? VariantGalleryModel::State::HungDecoder
+                        : VariantGalleryModel::State::Rejected;
+        entry.Said = result.Said;
+        viewer->second->ShowState(VariantGalleryModel::StateText(entry));
+      }
+    }
+    viewers_.erase(viewer);
+    return;
+  }
+  model_->SetDecoded(id, result);
+  ++decoded_;
+  ShowStatus();
+  UpdateButtons();
+}
+
+void VariantsDialog::Cancel() {
+  if (cancelFlag_) cancelFlag_->Raise();
+  pool_->DropWaiting();
+  model_->MarkWaitingNotDecoded();
+  // Those dropped are done with; the ones being decoded still come.
+  decoded_ = model_->rowCount() - pool_->Outstanding();
+  ShowStatus();
+  UpdateButtons();
+}
+
+void VariantsDialog::ShowStatus() {
+  progress_->setRange(0, std::max(1, asked_));
+  progress_->setValue(decoded_);
+  int crashed = 0;
+  int hung = 0;
+  for (int row = 0; row < model_->rowCount(); ++row) {
+    crashed += model_->At(row).Now == VariantGalleryModel::State::CrashedDecoder ? 1 : 0;
+    hung += model_->At(row).Now == VariantGalleryModel::State::HungDecoder ? 1 : 0;
+  }
+  QString text = QString("%1 of %2 variants made, %3 decoded")
+                     .arg(model_->rowCount())
+                     .arg(asked_)
+                     .arg(decoded_);
+  if (crashed > 0) text += QString("; %1 crashed the decoder").arg(crashed);
+  if (hung > 0) text += QString("; %1 hung the decoder").arg(hung);
+  text += ".";
+  if (batchSeeded_) text += QString(" Seed %1.").arg(recipe_.BatchSeed);
+  status_->setText(text);
+}
+
+void VariantsDialog::UpdateButtons() {
+  const bool making = worker_.joinable();
+  const int chosen = static_cast<int>(ChosenRowsInOrder().size());
+  make_->setEnabled(!batchSeeded_);
+  count_->setEnabled(!making);
+  more_->setEnabled(batchSeeded_ && !making);
+  keep_->setEnabled(chosen > 0);
+  keepIn_->setEnabled(chosen > 0);
+  load_->setEnabled(chosen == 1);
+  cancel_->setEnabled(Running());
+}
+
+std::vector<int> VariantsDialog::ChosenRowsInOrder() const {
+  std::vector<int> rows;
+  for (const QModelIndex& index : gallery_->selectionModel()->selectedIndexes())
+    rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void VariantsDialog::Keep(const std::optional<std::string>& chosenFolder) {
+  const std::string folder = chosenFolder.value_or(FolderOf(recipe_.SourcePath));
+  QStringList kept;
+  try {
+    for (int row : ChosenRowsInOrder()) {
+      const KeptVariant copy = KeepVariant(model_->At(row).Made, folder, keptNames_);
+      kept << QString::fromStdString(NamePart(copy.CopyPath));
+    }
+  } catch (...) {
+    const QString why = QString::fromStdString(CurrentExceptionAsFailure().Message());
+    Boxes().ShowInformation(
+        kept.isEmpty() ? why : QString("Kept %1; then: %2").arg(kept.join(", "), why));
+    return;
+  }
+  status_->setText(QString("Kept %1 in %2, each with its rows (NAME.cmb).")
+                       .arg(kept.join(", "), QString::fromStdString(folder)));
+}
+
+void VariantsDialog::LoadChosen() {
+  const std::vector<int> rows = ChosenRowsInOrder();
+  if (rows.size() != 1) return;
+  chosenRows_ = model_->At(rows.front()).Made.RowsPath;
+  StopWork();
+  accept();
+}
+
+void VariantsDialog::OpenViewer(int row) {
+  if (row < 0 || row >= model_->rowCount()) return;
+  const Variant& variant = model_->At(row).Made;
+  auto* viewer = new VariantViewer(this, QString::fromStdString(NamePart(variant.CopyPath)));
+  const int id = kFirstViewerId + viewerIds_++;
+  viewers_[id] = viewer;
+  pool_->Decode(id, QString::fromStdString(variant.CopyPath), kLargeView, true);
+  viewer->show();
+}
+
+bool VariantsDialog::eventFilter(QObject* watched, QEvent* event) {
+  // Space marks or unmarks the current variant, leaving the others as they are.
+  if (watched == gallery_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier &&
+        gallery_->currentIndex().isValid()) {
+      gallery_->selectionModel()->select(gallery_->currentIndex(), QItemSelectionModel::Toggle);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void VariantsDialog::StopWork() {
+  if (cancelFlag_) cancelFlag_->Raise();
+  if (worker_.joinable()) worker_.join();
+  if (pool_ != nullptr) pool_->DropWaiting();
+}
+
+void VariantsDialog::reject() {
+  StopWork();
+  QDialog::reject();
+}
+
+void VariantsDialog::CancelAndCloseOwner() {
+  closeOwner_ = true;
+  reject();
+}
+
+}  // namespace glitchmill::ui

@@ -1,0 +1,320 @@
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "combos/combination_file.h"
+#include "platform/file_operations.h"
+#include "platform/scratch_folder.h"
+#include "support/temporary_folder.h"
+#include "ui/combination_table_model.h"
+#include "ui/decoder_pool.h"
+#include "ui/hex_field.h"
+#include "ui/numeric_field.h"
+#include "ui/text_field.h"
+#include "ui/variant_gallery_model.h"
+#include "ui/variants_dialog.h"
+#include "variants/variant_batch.h"
+#include "window_fixture.h"
+
+namespace glitchmill::ui {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using State = VariantGalleryModel::State;
+
+// Longer than any decoder takes here, Wine on a busy machine included.
+constexpr std::chrono::milliseconds kHangAfter{6000};
+constexpr int kAnswered = 60000;  // ms to wait for every answer: hangs take kHangAfter each
+
+// The decoders see the tests' own image format (fault_image_plugin.cpp): "GMFAULT" then 'C'
+// crashes the decoder, 'H' hangs it, anything else decodes to a green 40 x 30 picture.
+void OfferFaultFormat() { qputenv("QT_PLUGIN_PATH", GLITCHMILL_FAULT_IMAGE_PLUGINS); }
+
+Bytes FaultImage(char what, std::size_t size = 16) {
+  Bytes bytes(size, 'x');
+  const char magic[] = "GMFAULT";
+  std::copy(magic, magic + 7, bytes.begin());
+  bytes[7] = static_cast<std::uint8_t>(what);
+  return bytes;
+}
+
+bool Reads(const char* format) {
+  return QImageReader::supportedImageFormats().contains(QByteArray(format));
+}
+
+// A 3 x 2 GIF of one colour, since Qt writes no GIF.
+const Bytes kGif = {'G', 'I', 'F', '8', '9', 'a', 3, 0, 2, 0, 0x80, 0, 0, 0xFF, 0,    0, 0,  0,
+                    0,   ',', 0,   0,   0,   0,   3, 0, 2, 0, 0,    2, 2, 0x44, 0x01, 0, ';'};
+
+TEST(DecoderPoolTest, DecodesEachFormatScaledAndSurvivesADecoderThatCrashesOrHangs) {
+  OfferFaultFormat();
+  glitchmill::testing::TemporaryFolder folder;
+  std::vector<std::pair<std::string, std::string>> images;  // name, what should come of it
+  const auto picture = [&](const char* name, const char* format, Qt::GlobalColor colour) {
+    if (!Reads(format)) return;
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(QString::fromStdString(folder.File(name)), format));
+    images.push_back({name, "160x120"});
+  };
+  // The faults first: the rest come from decoders started again.
+  glitchmill::testing::WriteBytes(folder.File("crash.gmfault"), FaultImage('C'));
+  glitchmill::testing::WriteBytes(folder.File("hang.gmfault"), FaultImage('H'));
+  images.push_back({"crash.gmfault", "crashed"});
+  images.push_back({"hang.gmfault", "hung"});
+  picture("red.png", "png", Qt::red);
+  picture("blue.jpg", "jpeg", Qt::blue);
+  picture("green.bmp", "bmp", Qt::green);
+  if (Reads("gif")) {
+    glitchmill::testing::WriteBytes(folder.File("small.gif"), kGif);
+    images.push_back({"small.gif", "3x2"});  // never enlarged
+  }
+  glitchmill::testing::WriteBytes(folder.File("fine.gmfault"), FaultImage('x'));
+  images.push_back({"fine.gmfault", "40x30"});
+  glitchmill::testing::WriteBytes(folder.File("broken.png"), Bytes(64, 0x5A));
+  images.push_back({"broken.png", "rejected"});
+
+  const std::string scratch = folder.File("scratch");
+  ASSERT_TRUE(MakeFolder(scratch));
+  std::map<int, DecodedImage> answers;
+  {
+    DecoderPool pool(GLITCHMILL_DECODER, 2, kHangAfter, QString::fromStdString(scratch));
+    QObject::connect(&pool, &DecoderPool::Decoded,
+                     [&](int id, const DecodedImage& result) { answers[id] = result; });
+    for (std::size_t id = 0; id < images.size(); ++id)
+      pool.Decode(static_cast<int>(id), QString::fromStdString(folder.File(images[id].first)),
+                  QSize(160, 120));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.size() == images.size(); }, kAnswered));
+    EXPECT_EQ(pool.Outstanding(), 0);
+  }
+  for (std::size_t id = 0; id < images.size(); ++id) {
+    SCOPED_TRACE(images[id].first);
+    const DecodedImage& answer = answers[static_cast<int>(id)];
+    const std::string& expected = images[id].second;
+    if (expected == "crashed") {
+      EXPECT_EQ(answer.How, DecodedImage::Ending::CrashedDecoder);
+    } else if (expected == "hung") {
+      EXPECT_EQ(answer.How, DecodedImage::Ending::HungDecoder);
+    } else if (expected == "rejected") {
+      EXPECT_EQ(answer.How, DecodedImage::Ending::Rejected);
+      EXPECT_FALSE(answer.Said.isEmpty());
+    } else {
+      ASSERT_EQ(answer.How, DecodedImage::Ending::Decoded) << answer.Said.toStdString();
+      EXPECT_EQ(QString("%1x%2").arg(answer.Image.width()).arg(answer.Image.height()),
+                QString::fromStdString(expected));
+    }
+  }
+  const QColor middle = answers[2].Image.pixelColor(80, 60);
+  EXPECT_GT(middle.red(), 200);
+  EXPECT_LT(middle.green(), 60);
+}
+
+// A source in the tests' own format adopted in the window; each variant writes one value from
+// 'C' to 'H' at address 7, so a sixth of them crash the decoder and a sixth hang it.
+class VariantsWindowTest : public testing::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    OfferFaultFormat();
+    source = folder.File("picture.gmfault");
+    glitchmill::testing::WriteBytes(source, FaultImage('x'));
+    boxes.fileAnswers << QString::fromStdString(source);
+    QTest::mouseClick(form->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    form->SpinEdit1->setValue(1);
+    form->RadioButton4->setChecked(true);
+    form->Edit2->setText("00000007");
+    Unit1().Session.RandomByteRange = {true, 'C', 'H'};
+    boxes.shown.clear();
+  }
+
+  // Byte 7 of each of the first `count` variants of a batch seeded with `seed`.
+  std::string ValuesAt7(std::uint64_t seed, int count) {
+    glitchmill::testing::TemporaryFolder made;
+    VariantRecipe recipe{source, form->ReadCorruptionOptions(), seed};
+    std::string values;
+    for (int number = 1; number <= count; ++number) {
+      const Variant variant =
+          MakeVariant(recipe, static_cast<std::uint64_t>(number), made.Path().string());
+      values += static_cast<char>(glitchmill::testing::ReadBytes(variant.CopyPath)[7]);
+    }
+    return values;
+  }
+
+  void WhenDialogShows(std::function<void(VariantsDialog&)> act) {
+    WindowTest::WhenDialogShows(act);
+  }
+
+  static void Make(VariantsDialog& dialog, int count, std::uint64_t seed) {
+    dialog.findChild<QSpinBox*>("VariantCountField")->setValue(count);
+    dialog.findChild<QLineEdit*>("SeedField")->setText(QString::number(seed));
+    QTest::mouseClick(dialog.findChild<QPushButton*>("MakeButton"), Qt::LeftButton);
+  }
+
+  static VariantGalleryModel& Gallery(VariantsDialog& dialog) {
+    return *qobject_cast<VariantGalleryModel*>(
+        dialog.findChild<QListView*>("VariantGallery")->model());
+  }
+
+  static void Choose(VariantsDialog& dialog, std::initializer_list<int> rows) {
+    auto* view = dialog.findChild<QListView*>("VariantGallery");
+    view->clearSelection();
+    for (int row : rows) {
+      view->selectionModel()->setCurrentIndex(view->model()->index(row, 0),
+                                              QItemSelectionModel::NoUpdate);
+      // Space marks the current one and keeps the others marked.
+      QTest::keyClick(view, Qt::Key_Space);
+    }
+  }
+
+  glitchmill::testing::TemporaryFolder folder;
+  std::string source;
+};
+
+TEST_F(VariantsWindowTest, TheGroupsMenuShowsVariantsOfTheFormsSettingsAndKeepsAndLoadsThem) {
+  // A seed whose first six variants hold one that crashes the decoder and one that hangs it.
+  std::uint64_t seed = 1;
+  std::string values;
+  for (;; ++seed) {
+    values = ValuesAt7(seed, 6);
+    if (std::count(values.begin(), values.end(), 'C') == 1 &&
+        std::count(values.begin(), values.end(), 'H') == 1)
+      break;
+  }
+  form->Combos->Append({0x01, 0x02, 0x30});
+  QStringList offered;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions()) offered << action->text();
+    menu->setActiveAction(menu->actions().constFirst());
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  QString corruption;
+  std::string scratch;
+  std::vector<State> states;
+  QString status;
+  int afterMore = 0;
+  std::vector<std::string> keptBeside;
+  std::vector<std::string> keptIn;
+  std::string loadedRows;
+  const std::string keepFolder = folder.File("kept");
+  ASSERT_TRUE(MakeFolder(keepFolder));
+  WhenDialogShows([&](VariantsDialog& dialog) {
+    corruption = dialog.findChild<QLabel*>("CorruptionSummary")->text();
+    scratch = dialog.ScratchPath();
+    Make(dialog, 6, seed);
+    VariantGalleryModel& gallery = Gallery(dialog);
+    const auto settled = [&] { return gallery.rowCount() == 6 && !dialog.Running(); };
+    if (!QTest::qWaitFor(settled, kAnswered)) return dialog.reject();
+    for (int row = 0; row < 6; ++row) states.push_back(gallery.At(row).Now);
+    status = dialog.findChild<QLabel*>("VariantsStatus")->text();
+    if (const char* screenshots = std::getenv("GLITCHMILL_SCREENSHOTS"))
+      dialog.grab().save(QString(screenshots) + "/variants-dialog-faults.png");
+
+    const int fine = static_cast<int>(values.find_first_not_of("CH"));
+    const int alsoFine = static_cast<int>(values.find_first_not_of("CH", fine + 1));
+    Choose(dialog, {fine, alsoFine});
+    QTest::mouseClick(dialog.findChild<QPushButton*>("KeepButton"), Qt::LeftButton);
+    boxes.folderAnswers << QString::fromStdString(keepFolder);
+    Choose(dialog, {fine});
+    QTest::mouseClick(dialog.findChild<QPushButton*>("KeepInButton"), Qt::LeftButton);
+
+    QTest::mouseClick(dialog.findChild<QPushButton*>("MoreButton"), Qt::LeftButton);
+    QTest::qWaitFor([&] { return gallery.rowCount() == 12 && !dialog.Running(); }, kAnswered);
+    afterMore = gallery.rowCount();
+
+    Choose(dialog, {fine});
+    loadedRows = gallery.At(fine).Made.RowsPath;
+    QTest::mouseClick(dialog.findChild<QPushButton*>("LoadIntoListButton"), Qt::LeftButton);
+    // Whatever went wrong above, the dialog ends.
+    if (dialog.isVisible()) dialog.reject();
+  });
+  boxes.confirmations.push_back(true);
+  // A right click on "Corrupt Selected File...".
+  QPushButton* corrupt = form->Button2;
+  QContextMenuEvent request(QContextMenuEvent::Mouse, corrupt->rect().center(),
+                            corrupt->mapToGlobal(corrupt->rect().center()));
+  QApplication::sendEvent(corrupt, &request);
+
+  EXPECT_EQ(offered, QStringList{"Variants..."});
+  EXPECT_EQ(corruption,
+            "1 iterations: address 00000007, random values from 67 to 72, any old "
+            "value.");
+  ASSERT_EQ(states.size(), 6u) << status.toStdString();
+  for (std::size_t row = 0; row < 6; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(states[row], values[row] == 'C'   ? State::CrashedDecoder
+                           : values[row] == 'H' ? State::HungDecoder
+                                                : State::Shown);
+  }
+  EXPECT_TRUE(
+      status.startsWith("6 of 6 variants made, 6 decoded; 1 crashed the decoder; 1 hung "
+                        "the decoder."))
+      << status.toStdString();
+  EXPECT_EQ(afterMore, 12);
+  // Kept: two beside the source and one in the folder chosen, each with its rows.
+  std::vector<std::string> beside = glitchmill::testing::NamesIn(folder.Path());
+  std::erase(beside, "picture.gmfault");
+  std::erase(beside, "kept");
+  EXPECT_EQ(beside.size(), 4u);
+  EXPECT_EQ(glitchmill::testing::NamesIn(keepFolder).size(), 2u);
+  for (const std::string& name : beside)
+    EXPECT_EQ(name.size(), name.ends_with(".cmb") ? 12u : 16u) << name;
+  EXPECT_EQ(boxes.shown, (QStringList{"folder: Keep the chosen variants in | " +
+                                          QString::fromStdString(folder.Path().string()),
+                                      "confirm: Clear combo list before loading?"}));
+  // The list holds the chosen variant's one row, and nothing of what it held before.
+  ASSERT_EQ(Unit1().Combos.RowCount(), 1u);
+  EXPECT_EQ(form->Combos->index(0, 2).data().toString(), "00000007");
+  EXPECT_FALSE(FolderExists(scratch)) << "the scratch folder stayed";
+  EXPECT_EQ(glitchmill::testing::ReadBytes(source), FaultImage('x'));
+}
+
+TEST_F(VariantsWindowTest, CancelAndClosingTheWindowEndTheWorkAndTheScratchFolderGoes) {
+  glitchmill::testing::WriteBytes(source, FaultImage('x', 1 << 20));
+  Unit1().Session.RandomByteRange = {true, 'x', 'x'};
+  for (const bool closeWindow : {false, true}) {
+    SCOPED_TRACE(closeWindow ? "closing the window" : "Cancel");
+    std::string scratch;
+    bool settled = false;
+    std::vector<State> states;
+    WhenDialogShows([&](VariantsDialog& dialog) {
+      scratch = dialog.ScratchPath();
+      Make(dialog, 2000, 3);
+      VariantGalleryModel& gallery = Gallery(dialog);
+      QTest::qWaitFor([&] { return gallery.rowCount() >= 2; }, kAnswered);
+      if (closeWindow) {
+        form->close();
+        return;
+      }
+      QTest::mouseClick(dialog.findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+      settled = QTest::qWaitFor([&] { return !dialog.Running(); }, kAnswered);
+      for (int row = 0; row < gallery.rowCount(); ++row) states.push_back(gallery.At(row).Now);
+      QTest::mouseClick(dialog.findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
+    });
+    form->ShowVariants();
+    EXPECT_FALSE(scratch.empty());
+    EXPECT_FALSE(FolderExists(scratch)) << "the scratch folder stayed";
+    if (closeWindow) {
+      EXPECT_FALSE(form->isVisible());
+    } else {
+      EXPECT_TRUE(settled);
+      EXPECT_LT(states.size(), 2000u);
+      for (State state : states) EXPECT_TRUE(state == State::Shown || state == State::NotDecoded);
+    }
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join("\n").toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace glitchmill::ui
