@@ -49,7 +49,11 @@ void Decode(const glitchmill::ui::DecodeRequest& request) {
   // Decoded at the size shown where the format can (a big JPEG is then never decoded whole).
   if (full.isValid() && (full.width() > bound.width() || full.height() > bound.height()))
     reader.setScaledSize(full.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-  QImage image = reader.read();
+  // Read into an image of ours: a decoder that gives up part way leaves what it decoded there,
+  // which is what a viewer shows of a damaged picture.
+  QImage image;
+  const bool whole = reader.read(&image);
+  if (!whole && !image.isNull()) said.prepend(reader.errorString());
   if (image.isNull()) {
     QString why = reader.errorString();
     if (!said.isEmpty()) why += " (" + said.join("; ") + ")";

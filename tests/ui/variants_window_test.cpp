@@ -83,6 +83,16 @@ TEST(DecoderPoolTest, DecodesEachFormatScaledAndSurvivesADecoderThatCrashesOrHan
   images.push_back({"fine.gmfault", "40x30"});
   glitchmill::testing::WriteBytes(folder.File("broken.png"), Bytes(64, 0x5A));
   images.push_back({"broken.png", "rejected"});
+  // A picture cut short: the part decoded is shown, with what the decoder said.
+  QImage noise(200, 200, QImage::Format_RGB32);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x)
+      noise.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, x * y % 256));
+  ASSERT_TRUE(noise.save(QString::fromStdString(folder.File("whole.png")), "png"));
+  Bytes cut = glitchmill::testing::ReadBytes(folder.File("whole.png"));
+  cut.resize(cut.size() / 2);
+  glitchmill::testing::WriteBytes(folder.File("cut.png"), cut);
+  images.push_back({"cut.png", "part"});
 
   const std::string scratch = folder.File("scratch");
   ASSERT_TRUE(MakeFolder(scratch));
@@ -105,6 +115,10 @@ TEST(DecoderPoolTest, DecodesEachFormatScaledAndSurvivesADecoderThatCrashesOrHan
       EXPECT_EQ(answer.How, DecodedImage::Ending::CrashedDecoder);
     } else if (expected == "hung") {
       EXPECT_EQ(answer.How, DecodedImage::Ending::HungDecoder);
+    } else if (expected == "part") {
+      ASSERT_EQ(answer.How, DecodedImage::Ending::Decoded) << answer.Said.toStdString();
+      EXPECT_EQ(answer.Image.size(), QSize(120, 120));
+      EXPECT_FALSE(answer.Said.isEmpty());
     } else if (expected == "rejected") {
       EXPECT_EQ(answer.How, DecodedImage::Ending::Rejected);
       EXPECT_FALSE(answer.Said.isEmpty());
