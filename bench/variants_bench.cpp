@@ -3,7 +3,7 @@
 // last, the window process's peak memory and the longest time its event loop went without
 // turning (a timer asks every 5 ms). The decoders run in their own processes and are not in the
 // memory figure, which is the window's.
-//   glitchmill-variants-bench SOURCE COUNT DECODER
+//   glitchmill-variants-bench SOURCE COUNT DECODER [BYTES [SCREENSHOT.png]]
 //   glitchmill-variants-bench --make-pictures FOLDER   (photo-like 4000x3000 JPEG, 2000x2000 PNG)
 
 #include <sys/resource.h>
@@ -64,15 +64,20 @@ int main(int argc, char** argv) {
                       PhotoLike(2000, 2000).save(folder + "/picture.png", "png");
     return made ? 0 : 1;
   }
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: glitchmill-variants-bench SOURCE COUNT DECODER\n");
+  if (argc < 4 || argc > 6) {
+    std::fprintf(stderr,
+                 "usage: glitchmill-variants-bench SOURCE COUNT DECODER [BYTES [SCREENSHOT]]\n");
     return 2;
   }
   glitchmill::VariantRecipe recipe;
   recipe.SourcePath = argv[1];
-  recipe.Corruption.Settings.Count = 100;
+  recipe.Corruption.Settings.Count = argc > 4 ? QString(argv[4]).toInt() : 100;
   const int count = QString(argv[2]).toInt();
-  glitchmill::ui::VariantsDialog dialog(nullptr, recipe, "100 random bytes", argv[3]);
+  glitchmill::ui::VariantsDialog dialog(
+      nullptr, recipe,
+      QString("%1 iterations: random addresses, random values, any old value.")
+          .arg(recipe.Corruption.Settings.Count),
+      argv[3]);
   dialog.show();
   auto& gallery = *qobject_cast<glitchmill::ui::VariantGalleryModel*>(
       dialog.findChild<QListView*>("VariantGallery")->model());
@@ -107,6 +112,7 @@ int main(int argc, char** argv) {
   });
   QTimer::singleShot(120000, &application, &QApplication::quit);
   application.exec();
+  if (argc > 5) dialog.grab().save(argv[5]);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   int shown = 0;
