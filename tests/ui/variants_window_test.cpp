@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QWheelEvent>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "ui/numeric_field.h"
 #include "ui/text_field.h"
 #include "ui/variant_gallery_model.h"
+#include "ui/variant_viewer.h"
 #include "ui/variants_dialog.h"
 #include "variants/variant_batch.h"
 #include "window_fixture.h"
@@ -214,6 +216,8 @@ TEST_F(VariantsWindowTest, TheGroupsMenuShowsVariantsOfTheFormsSettingsAndKeepsA
     QTest::keyClick(menu, Qt::Key_Return);
   });
   QString corruption;
+  QString viewerState;
+  double zoom = 0;
   std::string scratch;
   std::vector<State> states;
   QString status;
@@ -236,6 +240,22 @@ TEST_F(VariantsWindowTest, TheGroupsMenuShowsVariantsOfTheFormsSettingsAndKeepsA
       dialog.grab().save(QString(screenshots) + "/variants-dialog-faults.png");
 
     const int fine = static_cast<int>(values.find_first_not_of("CH"));
+    // A double-click opens the larger view, decoded like the thumbnails; the wheel zooms it.
+    auto* view = dialog.findChild<QListView*>("VariantGallery");
+    DoubleClick(view->viewport(), view->visualRect(view->model()->index(fine, 0)).center());
+    auto* viewer = dialog.findChild<VariantViewer*>();
+    if (viewer != nullptr) {
+      auto* state = viewer->findChild<QLabel*>("VariantViewerState");
+      QTest::qWaitFor([&] { return state->text() != "Decoding..."; }, kAnswered);
+      viewerState = state->text();
+      ZoomingImageView* large = viewer->View();
+      const QPoint middle = large->viewport()->rect().center();
+      QWheelEvent wheel(middle, large->viewport()->mapToGlobal(middle), {}, {0, 240}, Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(large->viewport(), &wheel);
+      zoom = large->Zoom();
+      viewer->close();
+    }
     const int alsoFine = static_cast<int>(values.find_first_not_of("CH", fine + 1));
     Choose(dialog, {fine, alsoFine});
     QTest::mouseClick(dialog.findChild<QPushButton*>("KeepButton"), Qt::LeftButton);
@@ -276,6 +296,8 @@ TEST_F(VariantsWindowTest, TheGroupsMenuShowsVariantsOfTheFormsSettingsAndKeepsA
                         "the decoder."))
       << status.toStdString();
   EXPECT_EQ(afterMore, 12);
+  EXPECT_EQ(viewerState, "40 x 30 shown; the wheel zooms.");
+  EXPECT_DOUBLE_EQ(zoom, 1.25 * 1.25);
   // Kept: two beside the source and one in the folder chosen, each with its rows.
   std::vector<std::string> beside = glitchmill::testing::NamesIn(folder.Path());
   std::erase(beside, "picture.gmfault");
@@ -316,7 +338,19 @@ TEST_F(VariantsWindowTest, CancelAndClosingTheWindowEndTheWorkAndTheScratchFolde
       for (int row = 0; row < gallery.rowCount(); ++row) states.push_back(gallery.At(row).Now);
       QTest::mouseClick(dialog.findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
     });
-    form->ShowVariants();
+    if (closeWindow) {
+      form->ShowVariants();
+    } else {
+      // Shift+F10 on "Corrupt Selected File..." opens the group's menu too.
+      Focus(form->Button2);
+      QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        menu->setActiveAction(menu->actions().constFirst());
+        QTest::keyClick(menu, Qt::Key_Return);
+      });
+      QTest::keyClick(form->Button2, Qt::Key_F10, Qt::ShiftModifier);
+    }
     EXPECT_FALSE(scratch.empty());
     EXPECT_FALSE(FolderExists(scratch)) << "the scratch folder stayed";
     if (closeWindow) {
