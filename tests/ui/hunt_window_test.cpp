@@ -88,14 +88,7 @@ class HuntWindowTest : public testing::WindowTest {
 
 TEST_F(HuntWindowTest, TheGroupsMenuHuntsFillsTheBucketsAndLoadsOneIntoTheList) {
   form->Combos->Append({0x01, 0x02, 0x30});
-  QStringList offered;
-  QTimer::singleShot(0, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
-    for (QAction* action : menu->actions()) offered << action->text();
-    menu->setActiveAction(menu->actions().constFirst());
-    QTest::keyClick(menu, Qt::Key_Return);
-  });
+  WhenMenuShows();
   QString corruption;
   int buckets = 0;
   QString narrowed;

@@ -47,17 +47,6 @@ class NarrowingWindowTest : public testing::WindowTest {
     WindowTest::WhenDialogShows(act);
   }
 
-  // Chooses the menu's one entry once the menu shows, and records what the menu offered.
-  void WhenMenuShows() {
-    QTimer::singleShot(0, [this] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      ASSERT_NE(menu, nullptr);
-      for (QAction* action : menu->actions()) offered << action->text();
-      menu->setActiveAction(menu->actions().constFirst());
-      QTest::keyClick(menu, Qt::Key_Return);
-    });
-  }
-
   static void Choose(NarrowingDialog& dialog, const char* name) {
     dialog.findChild<QRadioButton*>(name)->setChecked(true);
   }
@@ -71,7 +60,6 @@ class NarrowingWindowTest : public testing::WindowTest {
 
   glitchmill::testing::TemporaryFolder folder;
   std::string source;
-  QStringList offered;
 };
 
 TEST_F(NarrowingWindowTest, TheMenuSearchesTheSelectedRowsAndSelectsWhatMatters) {

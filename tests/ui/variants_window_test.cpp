@@ -207,14 +207,7 @@ TEST_F(VariantsWindowTest, TheGroupsMenuShowsVariantsOfTheFormsSettingsAndKeepsA
       break;
   }
   form->Combos->Append({0x01, 0x02, 0x30});
-  QStringList offered;
-  QTimer::singleShot(0, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
-    for (QAction* action : menu->actions()) offered << action->text();
-    menu->setActiveAction(menu->actions().constFirst());
-    QTest::keyClick(menu, Qt::Key_Return);
-  });
+  WhenMenuShows();
   QString corruption;
   QString viewerState;
   double zoom = 0;
@@ -343,12 +336,7 @@ TEST_F(VariantsWindowTest, CancelAndClosingTheWindowEndTheWorkAndTheScratchFolde
     } else {
       // Shift+F10 on "Corrupt Selected File..." opens the group's menu too.
       Focus(form->Button2);
-      QTimer::singleShot(0, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        menu->setActiveAction(menu->actions().constFirst());
-        QTest::keyClick(menu, Qt::Key_Return);
-      });
+      WhenMenuShows();
       QTest::keyClick(form->Button2, Qt::Key_F10, Qt::ShiftModifier);
     }
     EXPECT_FALSE(scratch.empty());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -52,12 +53,25 @@ class WindowTest : public ::testing::Test {
     timer->start();
   }
 
+  // Chooses the first entry of the context menu about to show, once it shows, and records what
+  // it offered in `offered`.
+  void WhenMenuShows() {
+    QTimer::singleShot(0, [this] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(menu, nullptr);
+      for (QAction* action : menu->actions()) offered << action->text();
+      menu->setActiveAction(menu->actions().constFirst());
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+  }
+
   static void Focus(QWidget* widget) {
     widget->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
   }
 
   ScriptedModalBoxes boxes;
+  QStringList offered;  // what the last menu WhenMenuShows chose from offered
   std::unique_ptr<TForm1> form;
 };
 
