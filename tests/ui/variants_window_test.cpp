@@ -135,6 +135,21 @@ TEST(DecoderPoolTest, DecodesEachFormatScaledAndSurvivesADecoderThatCrashesOrHan
   EXPECT_LT(middle.green(), 60);
 }
 
+TEST(DecoderPoolTest, WithoutItsDecoderEveryPictureSaysWhy) {
+  glitchmill::testing::TemporaryFolder folder;
+  std::map<int, DecodedImage> answers;
+  DecoderPool pool(QString::fromStdString(folder.File("no-decoder")), 2, kHangAfter,
+                   QString::fromStdString(folder.Path().string()));
+  QObject::connect(&pool, &DecoderPool::Decoded,
+                   [&](int id, const DecodedImage& result) { answers[id] = result; });
+  for (int id = 0; id < 5; ++id) pool.Decode(id, "picture.png", QSize(160, 120));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 5; }, kAnswered));
+  for (const auto& [id, answer] : answers) {
+    EXPECT_EQ(answer.How, DecodedImage::Ending::NoDecoder);
+    EXPECT_TRUE(answer.Said.contains("cannot be started")) << answer.Said.toStdString();
+  }
+}
+
 // A source in the tests' own format adopted in the window; each variant writes one value from
 // 'C' to 'H' at address 7, so a sixth of them crash the decoder and a sixth hang it.
 class VariantsWindowTest : public testing::WindowTest {
