@@ -15,6 +15,7 @@ struct DecoderPool::Helper {
   QTimer* HangTimer = nullptr;
   std::optional<Job> Current;
   QByteArray Pending;  // output not yet a whole line
+  bool Fresh = false;  // started and not heard from yet
 };
 
 DecoderPool::DecoderPool(QString helper, int helpers, std::chrono::milliseconds hangAfter,
@@ -83,6 +84,7 @@ int DecoderPool::Outstanding() const {
 void DecoderPool::StartHelper(Helper& helper) {
   helper.Process = new QProcess(this);
   helper.Pending.clear();
+  helper.Fresh = true;
   QProcess* process = helper.Process;
   // What the decoders say goes to the answers; the helper's own stderr is of no use here.
   process->setProcessChannelMode(QProcess::SeparateChannels);
@@ -114,7 +116,9 @@ void DecoderPool::Feed(Helper& helper) {
   request.ImagePath = helper.Current->Image.toStdString();
   request.OutPath = (scratch_ + "/decoded-" + QString::number(helper.Index)).toStdString();
   helper.Process->write(QByteArray::fromStdString(DecodeRequestLine(request) + "\n"));
-  helper.HangTimer->start(hangAfter_);
+  // A helper just started gets as long again to start (a loaded machine, Wine); the time of the
+  // decode itself counts from its "start".
+  helper.HangTimer->start(helper.Fresh ? 2 * hangAfter_ : hangAfter_);
 }
 
 void DecoderPool::Read(Helper& helper) {
@@ -126,7 +130,11 @@ void DecoderPool::Read(Helper& helper) {
     if (line.endsWith('\r')) line.chop(1);
     const auto answer = ParseDecodeAnswer(line.toStdString());
     if (!answer || !helper.Current || answer->Id != helper.Current->Id) continue;
-    if (answer->What == DecodeAnswer::Kind::Start) continue;
+    helper.Fresh = false;
+    if (answer->What == DecodeAnswer::Kind::Start) {
+      helper.HangTimer->start(hangAfter_);
+      continue;
+    }
     DecodedImage result;
     result.Said = QString::fromStdString(answer->Said);
     if (answer->What == DecodeAnswer::Kind::Failed) {
