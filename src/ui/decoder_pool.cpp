@@ -108,7 +108,12 @@ void DecoderPool::Feed(Helper& helper) {
     Finish(helper, result);
     return;
   }
-  if (helper.Process == nullptr) StartHelper(helper);
+  if (helper.Process == nullptr) {
+    StartHelper(helper);
+    // Windows knows at once that a program cannot start: the helper's end has answered this
+    // picture, and every other, already.
+    if (helper.Process == nullptr) return;
+  }
   DecodeRequest request;
   request.Id = helper.Current->Id;
   request.Width = std::max(1, helper.Current->Bound.width());
