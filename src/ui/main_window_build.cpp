@@ -152,27 +152,9 @@ void TForm1::BuildControls() {
   SpinEdit2->hide();
 
   WireCombinationLists();
-  // "Corrupted File Testing" has a context menu on the group and on Execute; on Execute, which
-  // takes the focus, Shift+F10 opens it too, as the Menu key does.
-  for (QWidget* widget : {static_cast<QWidget*>(GroupBox4), static_cast<QWidget*>(Button11)}) {
-    widget->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(widget, &QWidget::customContextMenuRequested, this,
-            [this, widget](QPoint position) { ShowTestingMenu(widget, position); });
-  }
-  auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), Button11, nullptr, nullptr,
-                                Qt::WidgetShortcut);
-  connect(menuKey, &QShortcut::activated, this,
-          [this] { ShowTestingMenu(Button11, Button11->rect().center()); });
-  // So has "Corrupt File", on the group and on "Corrupt Selected File...".
-  for (QWidget* widget : {static_cast<QWidget*>(GroupBox1), static_cast<QWidget*>(Button2)}) {
-    widget->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(widget, &QWidget::customContextMenuRequested, this,
-            [this, widget](QPoint position) { ShowCorruptMenu(widget, position); });
-  }
-  auto* corruptMenuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), Button2, nullptr,
-                                       nullptr, Qt::WidgetShortcut);
-  connect(corruptMenuKey, &QShortcut::activated, this,
-          [this] { ShowCorruptMenu(Button2, Button2->rect().center()); });
+  // "Corrupted File Testing" and "Corrupt File" have a context menu each.
+  AddGroupMenu(GroupBox4, Button11, &TForm1::ShowTestingMenu);
+  AddGroupMenu(GroupBox1, Button2, &TForm1::ShowCorruptMenu);
   // As on Windows, Enter presses the button that has the focus.
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
 
@@ -322,6 +304,21 @@ void TForm1::BindEvents() {
         break;
     }
   }
+}
+
+void TForm1::AddGroupMenu(QWidget* group, QPushButton* button,
+                          void (TForm1::*show)(QWidget*, QPoint)) {
+  // On the group and on its button; on the button, which takes the focus, Shift+F10 opens it
+  // too, as the Menu key does.
+  for (QWidget* widget : {group, static_cast<QWidget*>(button)}) {
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(widget, &QWidget::customContextMenuRequested, this,
+            [this, widget, show](QPoint position) { (this->*show)(widget, position); });
+  }
+  auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), button, nullptr, nullptr,
+                                Qt::WidgetShortcut);
+  connect(menuKey, &QShortcut::activated, this,
+          [this, button, show] { (this->*show)(button, button->rect().center()); });
 }
 
 }  // namespace glitchmill::ui

@@ -127,6 +127,8 @@ class TForm1 : public QWidget {
   // The context menu of "Corrupt File" (on the group or on "Corrupt Selected File..."), and the
   // gallery of variants it offers.
   void ShowCorruptMenu(QWidget* widget, QPoint position);
+  // A context menu `show` opens on `group` and on `button` (Menu key, Shift+F10 on the button).
+  void AddGroupMenu(QWidget* group, QPushButton* button, void (TForm1::*show)(QWidget*, QPoint));
   void ShowVariants();
   // Loads the combination file at `path` into the list, asking first whether to clear it.
   void LoadCombinationFile(const std::string& path);

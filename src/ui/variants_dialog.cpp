@@ -253,6 +253,8 @@ void VariantsDialog::Decoded(int id, const DecodedImage& result) {
   }
   model_->SetDecoded(id, result);
   ++decoded_;
+  crashed_ += result.How == DecodedImage::Ending::CrashedDecoder ? 1 : 0;
+  hung_ += result.How == DecodedImage::Ending::HungDecoder ? 1 : 0;
   ShowStatus();
   UpdateButtons();
 }
@@ -270,18 +272,12 @@ void VariantsDialog::Cancel() {
 void VariantsDialog::ShowStatus() {
   progress_->setRange(0, std::max(1, asked_));
   progress_->setValue(decoded_);
-  int crashed = 0;
-  int hung = 0;
-  for (int row = 0; row < model_->rowCount(); ++row) {
-    crashed += model_->At(row).Now == VariantGalleryModel::State::CrashedDecoder ? 1 : 0;
-    hung += model_->At(row).Now == VariantGalleryModel::State::HungDecoder ? 1 : 0;
-  }
   QString text = QString("%1 of %2 variants made, %3 decoded")
                      .arg(model_->rowCount())
                      .arg(asked_)
                      .arg(decoded_);
-  if (crashed > 0) text += QString("; %1 crashed the decoder").arg(crashed);
-  if (hung > 0) text += QString("; %1 hung the decoder").arg(hung);
+  if (crashed_ > 0) text += QString("; %1 crashed the decoder").arg(crashed_);
+  if (hung_ > 0) text += QString("; %1 hung the decoder").arg(hung_);
   text += ".";
   if (batchSeeded_) text += QString(" Seed %1.").arg(recipe_.BatchSeed);
   status_->setText(text);

@@ -93,6 +93,8 @@ class VariantsDialog : public QDialog {
   std::uint64_t nextNumber_ = 1;
   int asked_ = 0;    // variants asked for in all batches
   int decoded_ = 0;  // variants whose decoding ended, however
+  int crashed_ = 0;  // of those, the ones that crashed the decoder
+  int hung_ = 0;     // and that hung it
   std::string failure_;
   std::mt19937_64 keptNames_{std::random_device{}()};
   int viewerIds_ = 0;
