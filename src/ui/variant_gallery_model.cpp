@@ -67,34 +67,36 @@ int VariantGalleryModel::Add(const Variant& variant) {
   return row;
 }
 
+VariantGalleryModel::State VariantGalleryModel::StateAfter(DecodedImage::Ending ending) {
+  switch (ending) {
+    case DecodedImage::Ending::Decoded:
+      return State::Shown;
+    case DecodedImage::Ending::CrashedDecoder:
+      return State::CrashedDecoder;
+    case DecodedImage::Ending::HungDecoder:
+      return State::HungDecoder;
+    case DecodedImage::Ending::Rejected:
+    case DecodedImage::Ending::NoDecoder:
+      break;
+  }
+  return State::Rejected;
+}
+
 void VariantGalleryModel::SetDecoded(int row, const DecodedImage& result) {
   if (row < 0 || row >= rowCount()) return;
   Entry& entry = entries_[static_cast<std::size_t>(row)];
   entry.Said = result.Said;
-  switch (result.How) {
-    case DecodedImage::Ending::Decoded: {
-      entry.Now = State::Shown;
-      // Centred on a cell of the thumbnail's size.
-      QPixmap cell(thumbnailSize_);
-      cell.fill(Qt::transparent);
-      QPainter painter(&cell);
-      const QImage& image = result.Image;
-      painter.drawImage((cell.width() - image.width()) / 2, (cell.height() - image.height()) / 2,
-                        image);
-      painter.end();
-      entry.Thumbnail = cell;
-      break;
-    }
-    case DecodedImage::Ending::Rejected:
-    case DecodedImage::Ending::NoDecoder:
-      entry.Now = State::Rejected;
-      break;
-    case DecodedImage::Ending::CrashedDecoder:
-      entry.Now = State::CrashedDecoder;
-      break;
-    case DecodedImage::Ending::HungDecoder:
-      entry.Now = State::HungDecoder;
-      break;
+  entry.Now = StateAfter(result.How);
+  if (entry.Now == State::Shown) {
+    // Centred on a cell of the thumbnail's size.
+    QPixmap cell(thumbnailSize_);
+    cell.fill(Qt::transparent);
+    QPainter painter(&cell);
+    const QImage& image = result.Image;
+    painter.drawImage((cell.width() - image.width()) / 2, (cell.height() - image.height()) / 2,
+                      image);
+    painter.end();
+    entry.Thumbnail = cell;
   }
   emit dataChanged(index(row), index(row));
 }

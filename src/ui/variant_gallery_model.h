@@ -35,6 +35,8 @@ class VariantGalleryModel : public QAbstractListModel {
   // Variants still waiting for their decoder when decoding was cancelled.
   void MarkWaitingNotDecoded();
   const Entry& At(int row) const { return entries_[static_cast<std::size_t>(row)]; }
+  // What a variant's decoding ending so makes of it.
+  static State StateAfter(DecodedImage::Ending ending);
   // The text under a variant's picture, as shown: "crashed the decoder", what it said...
   static QString StateText(const Entry& entry);
 

@@ -239,11 +239,7 @@ void VariantsDialog::Decoded(int id, const DecodedImage& result) {
         viewer->second->ShowImage(result.Image, result.Said);
       } else {
         VariantGalleryModel::Entry entry;
-        entry.Now = result.How == DecodedImage::Ending::CrashedDecoder
-                        ? VariantGalleryModel::State::CrashedDecoder
-                    : result.How == DecodedImage::Ending::HungDecoder
-                        ? VariantGalleryModel::State::HungDecoder
-                        : VariantGalleryModel::State::Rejected;
+        entry.Now = VariantGalleryModel::StateAfter(result.How);
         entry.Said = result.Said;
         viewer->second->ShowState(VariantGalleryModel::StateText(entry));
       }
