@@ -49,7 +49,9 @@ export LC_ALL=C.UTF-8
 
 mkdir "$WINEPREFIX"
 as_owner=()
-probe=build/windows-cross/tests/hex/glitchmill_hex_tests.exe
+# By its full path: from the current folder alone, a folder above that only root may enter
+# (mktemp -d makes such) would pass unseen, and Wine would then fail to open every program.
+probe=$PWD/build/windows-cross/tests/hex/glitchmill_hex_tests.exe
 if [ "$(id -u)" -eq 0 ]; then
   if setpriv --reuid=nobody --regid=nogroup --clear-groups -- test -x "$probe"; then
     chown -R nobody:nogroup "$scratch"

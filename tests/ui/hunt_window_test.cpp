@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -55,17 +56,35 @@ class HuntWindowTest : public testing::WindowTest {
 
   void WhenDialogShows(std::function<void(HuntDialog&)> act) { WindowTest::WhenDialogShows(act); }
 
-  // Calls `act` once the hunt in `dialog` has ended (its Cancel became Close).
-  static void WhenHuntEnds(HuntDialog& dialog, std::function<void()> act) {
+  // Calls `act` once `reached` holds for `dialog`, looking every 20 ms while the dialog lives.
+  static void WhenDialogReaches(HuntDialog& dialog, std::function<bool()> reached,
+                                std::function<void()> act) {
     auto* timer = new QTimer(&dialog);
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [&dialog, timer, act] {
-      if (dialog.Running() || dialog.findChild<QPushButton*>("CancelButton")->text() != "Close")
-        return;
+    QObject::connect(timer, &QTimer::timeout, [timer, reached, act] {
+      if (!reached()) return;
       timer->stop();
       act();
     });
     timer->start();
+  }
+
+  // Calls `act` once the hunt in `dialog` has ended (its Cancel became Close).
+  static void WhenHuntEnds(HuntDialog& dialog, std::function<void()> act) {
+    WhenDialogReaches(
+        dialog,
+        [&dialog] {
+          return !dialog.Running() &&
+                 dialog.findChild<QPushButton*>("CancelButton")->text() == "Close";
+        },
+        act);
+  }
+
+  // Calls `act` once the hunt in `dialog` is past its clean run and has made a run of its own.
+  static void WhenARunIsDone(HuntDialog& dialog, std::function<void()> act) {
+    WhenDialogReaches(
+        dialog, [&dialog] { return dialog.findChild<QProgressBar*>("HuntProgress")->value() >= 1; },
+        act);
   }
 
   void Choose(HuntDialog& dialog, int runs, const char* when, bool narrow) {
@@ -142,7 +161,9 @@ TEST_F(HuntWindowTest, CancelAndClosingTheWindowEndTheHuntAndItsRuns) {
     QString status;
     WhenDialogShows([&](HuntDialog& dialog) {
       Choose(dialog, 100000, "hang,nonzero", false);
-      QTimer::singleShot(300, [&] {
+      // A hunt cancelled while it tries the clean source leaves no campaign behind: this one
+      // is cancelled once it has runs of its own to keep.
+      WhenARunIsDone(dialog, [&] {
         if (closeWindow) {
           form->close();
           return;
