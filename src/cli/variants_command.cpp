@@ -4,6 +4,7 @@
 
 #include "cli/corrupt_command.h"
 #include "cli/corruption_options.h"
+#include "common/failure.h"
 #include "platform/file_operations.h"
 #include "platform/path_parts.h"
 #include "platform/scratch_folder.h"
@@ -58,15 +59,17 @@ int RunVariantsCommand(const VariantsCommandRequest& request, std::ostream& out,
     return kExitFailed;
   }
   // Made variants are never replaced: a folder that holds one of the names is refused whole.
-  const std::string extension = ExtensionPart(request.SourcePath);
-  for (std::uint64_t number = 1; number <= request.Runs; ++number) {
-    for (const std::string& name : {VariantName(number, extension), VariantRowsName(number)}) {
-      if (FileExists(folder + "/" + name) || FolderExists(folder + "/" + name)) {
-        messages << "variants: " << folder << " already holds " << name
-                 << "; give another folder.\n";
-        return kExitFailed;
-      }
+  try {
+    const std::string taken =
+        FirstVariantNameTaken(folder, 1, request.Runs, ExtensionPart(request.SourcePath));
+    if (!taken.empty()) {
+      messages << "variants: " << folder << " already holds " << taken
+               << "; give another folder.\n";
+      return kExitFailed;
     }
+  } catch (const Failure& failure) {
+    messages << "variants: " << failure.Message() << '\n';
+    return kExitFailed;
   }
   const VariantBatchReport report = MakeVariants(
       recipe, 1, request.Runs, folder,

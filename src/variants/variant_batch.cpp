@@ -1,6 +1,10 @@
 #include "variants/variant_batch.h"
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <utility>
 
 #include "combos/combination_file.h"
 #include "common/failure.h"
@@ -8,6 +12,7 @@
 #include "platform/file_operations.h"
 #include "platform/file_replacement.h"
 #include "platform/path_parts.h"
+#include "platform/path_text.h"
 
 namespace glitchmill {
 
@@ -18,6 +23,57 @@ std::string VariantName(std::uint64_t number, std::string_view extension) {
 }
 
 std::string VariantRowsName(std::uint64_t number) { return VariantName(number, ".cmb"); }
+
+namespace {
+
+std::string LowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+// The number of the variant `name` (in lower case) would be, with its picture's `extension` (in
+// lower case) or its rows'; 0 when no variant has that name.
+std::uint64_t VariantNumberOf(const std::string& name, const std::string& extension) {
+  constexpr std::string_view kPrefix = "variant-";
+  if (!name.starts_with(kPrefix)) return 0;
+  std::size_t end = kPrefix.size();
+  while (end < name.size() && end - kPrefix.size() < 20 &&
+         std::isdigit(static_cast<unsigned char>(name[end])))
+    ++end;
+  const std::string digits = name.substr(kPrefix.size(), end - kPrefix.size());
+  const std::string rest = name.substr(end);
+  if (digits.empty() || (rest != extension && rest != ".cmb")) return 0;
+  const std::uint64_t number = std::stoull(digits);
+  // "variant-007.png" or "variant-00012345.png" is no variant's name.
+  return VariantName(number, rest) == name ? number : 0;
+}
+
+}  // namespace
+
+std::string FirstVariantNameTaken(const std::string& folder, std::uint64_t first,
+                                  std::uint64_t count, std::string_view extension) {
+  const std::string lowerExtension = LowerCase(extension);
+  std::error_code error;
+  std::filesystem::directory_iterator entries(PathFromUtf8(folder), error);
+  // The lowest number's name is said, its picture before its rows.
+  std::string taken;
+  std::pair<std::uint64_t, bool> takenOrder;
+  for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+    const std::string name = Utf8FromPath(entries->path().filename());
+    const std::string lowerName = LowerCase(name);
+    const std::uint64_t number = VariantNumberOf(lowerName, lowerExtension);
+    if (number < first || number - first >= count) continue;
+    const std::pair<std::uint64_t, bool> order{number, lowerName.ends_with(".cmb")};
+    if (taken.empty() || order < takenOrder) {
+      taken = name;
+      takenOrder = order;
+    }
+  }
+  if (error)
+    throw Failure(kInOutErrorKind, "Cannot read the folder " + folder + ": " + error.message());
+  return taken;
+}
 
 Variant MakeVariant(const VariantRecipe& recipe, std::uint64_t number, const std::string& folder) {
   Variant variant;

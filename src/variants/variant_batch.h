@@ -30,6 +30,14 @@ std::string VariantName(std::uint64_t number, std::string_view extension);
 // "variant-0007.cmb": where the rows of that variant are.
 std::string VariantRowsName(std::uint64_t number);
 
+// The first name in `folder` that variants first .. first + count - 1 of a source with
+// `extension` would take (a picture's or its rows'), empty when none is taken. The folder is read
+// once, whatever the count: a batch of a hundred thousand is checked as fast as one of ten.
+// Letters are compared without case, as Windows names are. Throws a Failure naming the folder
+// when it cannot be read.
+std::string FirstVariantNameTaken(const std::string& folder, std::uint64_t first,
+                                  std::uint64_t count, std::string_view extension);
+
 struct Variant {
   std::uint64_t Number = 0;
   std::uint64_t Seed = 0;

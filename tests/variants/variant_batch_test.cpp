@@ -95,6 +95,34 @@ TEST_F(VariantBatchTest, ABatchStopsAtAVariantThatCannotBeMadeOrWhenCancelled) {
             (std::vector<std::string>{"variant-0001.cmb", "variant-0001.png"}));
 }
 
+TEST_F(VariantBatchTest, TheNamesABatchWouldTakeAreFoundInOneReadingOfTheFolder) {
+  const std::string out = folder_.File("out");
+  for (const char* name : {"variant-0003.cmb", "variant-0003.PNG", "variant-07.png",
+                           "variant-00009.png", "variant-0004.jpg", "notvariant-0004.png",
+                           "variant-12345.png.bak", "variant-12345.cmb"})
+    WriteBytes(out + "/" + name, {1});
+  ASSERT_TRUE(MakeFolder(out + "/variant-0005.png"));
+  struct Case {
+    std::uint64_t first;
+    std::uint64_t count;
+    const char* taken;
+  };
+  const Case cases[] = {
+      {1, 2, ""},                    // 7 and 9 are written with other digits than a variant's
+      {1, 3, "variant-0003.PNG"},    // Windows sees one name; the picture is said first
+      {4, 1, ""},                    // another extension
+      {4, 2, "variant-0005.png"},    // a folder is in the way too
+      {6, 12339, ""},                // up to 12344
+      {6, 12340, "variant-12345.cmb"},
+      {12345, UINT64_MAX - 12345, "variant-12345.cmb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + " + " + std::to_string(c.count));
+    EXPECT_EQ(FirstVariantNameTaken(out, c.first, c.count, ".png"), c.taken);
+  }
+  EXPECT_THROW(FirstVariantNameTaken(folder_.File("missing"), 1, 1, ".png"), Failure);
+}
+
 TEST_F(VariantBatchTest, KeepingNeverReplacesAFileAndPutsTheRowsBesideTheCopy) {
   const VariantBatchReport batch = MakeVariants(recipe_, 1, 1, folder_.File("out"), {}, nullptr);
   ASSERT_EQ(batch.Made.size(), 1u);
