@@ -122,8 +122,14 @@ TEST_F(CorruptCommandTest, CtrlCEndsALongRunThroughItsFailurePath) {
   // The largest count with a log and rows: far longer than the moment it is given.
   std::vector<std::string> arguments{"corrupt", source,  "--count", "999999999", "--target",
                                      "t.mp3",   "--log", "--combos", "run.cmb", "--seed", "3"};
-  const testing::ChildResult result = testing::RunProgram(
-      GLITCHMILL_CLI_PATH, arguments, folder.Path().string(), std::chrono::milliseconds(700));
+  // Interrupted once its log is being written: the run is under way.
+  const testing::ChildResult result =
+      testing::RunProgram(GLITCHMILL_CLI_PATH, arguments, folder.Path().string(), [&] {
+        std::error_code missing;
+        return std::filesystem::file_size(std::filesystem::u8path(folder.File("t.mp3.log")),
+                                          missing) > 0 &&
+               !missing;
+      });
 #ifdef _WIN32
   GLITCHMILL_SKIP_UNLESS_INTERRUPT_DELIVERED(result);
 #endif

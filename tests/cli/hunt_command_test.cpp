@@ -13,7 +13,6 @@
 namespace glitchmill {
 namespace {
 
-using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
 // Long enough that a run that ends by itself is never taken for a hang, even where starting a
@@ -45,9 +44,9 @@ class HuntCommandTest : public ::testing::Test {
   }
 
   testing::ChildResult Cli(std::vector<std::string> arguments,
-                           std::optional<std::chrono::milliseconds> interruptAfter = {}) {
+                           const std::function<bool()>& interruptWhen = {}) {
     return testing::RunProgram(GLITCHMILL_CLI_PATH, arguments, folder.Path().string(),
-                               interruptAfter);
+                               interruptWhen);
   }
   // The hunt's command line: `more` appended, an option of it given there replacing its own.
   std::vector<std::string> Hunt(std::vector<std::string> more) {
@@ -138,7 +137,11 @@ TEST_F(HuntCommandTest, CtrlCKeepsTheFindingsAndTheSameCommandGoesOn) {
   const std::vector<std::string> slow = {"--after", " sleep:40", "--when", "hang,nonzero"};
   std::vector<std::string> interruptedHunt = Hunt(slow);
   interruptedHunt.insert(interruptedHunt.end(), {"--out", "interrupted"});
-  const testing::ChildResult interrupted = Cli(interruptedHunt, 1000ms);
+  // Interrupted once it has kept a finding: it is well into its runs, with more to make.
+  const testing::ChildResult interrupted = Cli(interruptedHunt, [&] {
+    const std::string findings = folder.File("interrupted/findings.jsonl");
+    return !FileText(findings).empty();
+  });
 #ifdef _WIN32
   GLITCHMILL_SKIP_UNLESS_INTERRUPT_DELIVERED(interrupted);
 #endif

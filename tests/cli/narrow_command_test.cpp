@@ -17,7 +17,6 @@
 namespace glitchmill {
 namespace {
 
-using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t kRows = 100;
@@ -36,14 +35,14 @@ class NarrowCommandTest : public ::testing::Test {
   }
 
   testing::ChildResult Narrow(const std::string& parserArguments, std::vector<std::string> options,
-                              std::optional<std::chrono::milliseconds> interruptAfter = {},
+                              const std::function<bool()>& interruptWhen = {},
                               const std::string& program = GLITCHMILL_PICKY_PARSER) {
     std::vector<std::string> arguments{"narrow",  "run.cmb",   "--source",
                                        source,    "--program", program,
                                        "--quote", "--after",   " " + parserArguments};
     arguments.insert(arguments.end(), options.begin(), options.end());
     return testing::RunProgram(GLITCHMILL_CLI_PATH, arguments, folder.Path().string(),
-                               interruptAfter);
+                               interruptWhen);
   }
 
   testing::TemporaryFolder folder;
@@ -162,7 +161,8 @@ TEST_F(NarrowCommandTest, CtrlCPrintsTheRowsSoFarAndLeavesNothingBehind) {
   std::filesystem::copy_file(GLITCHMILL_PICKY_PARSER, std::filesystem::u8path(parser));
   // Every run with row 7 hangs for the whole minute allowed: the search is still at it.
   const testing::ChildResult result =
-      Narrow("any:70 spawn-hang", {"--when", "hang", "--timeout", "60"}, 1500ms, parser);
+      Narrow("any:70 spawn-hang", {"--when", "hang", "--timeout", "60"},
+             [&] { return testing::ProgramRunning(parser); }, parser);
 #ifdef _WIN32
   GLITCHMILL_SKIP_UNLESS_INTERRUPT_DELIVERED(result);
 #endif

@@ -10,7 +10,6 @@
 namespace glitchmill {
 namespace {
 
-using namespace std::chrono_literals;
 
 class VariantsCommandTest : public ::testing::Test {
  protected:
@@ -19,9 +18,9 @@ class VariantsCommandTest : public ::testing::Test {
     testing::WriteBytes(source, testing::CountingBytes(2048));
   }
   testing::ChildResult Cli(const std::vector<std::string>& arguments,
-                           std::optional<std::chrono::milliseconds> interruptAfter = {}) {
+                           const std::function<bool()>& interruptWhen = {}) {
     return testing::RunProgram(GLITCHMILL_CLI_PATH, arguments, folder.Path().string(),
-                               interruptAfter);
+                               interruptWhen);
   }
   std::vector<std::string> NamesPrinted(const std::string& out) {
     std::vector<std::string> names;
@@ -87,7 +86,8 @@ TEST_F(VariantsCommandTest, BadInputIsAUsageErrorAndMakesNothing) {
 TEST_F(VariantsCommandTest, CtrlCStopsWithWhatWasMadeWhole) {
   testing::WriteBytes(source, testing::CountingBytes(1 << 20));
   const testing::ChildResult interrupted =
-      Cli({"variants", "photo.png", "--runs", "100000", "--out", "v"}, 1000ms);
+      Cli({"variants", "photo.png", "--runs", "100000", "--out", "v"},
+          [&] { return std::filesystem::exists(folder.File("v/variant-0001.png")); });
 #ifdef _WIN32
   GLITCHMILL_SKIP_UNLESS_INTERRUPT_DELIVERED(interrupted);
 #endif

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <chrono>
-#include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,16 +16,22 @@ struct ChildResult {
 };
 
 // Runs `program` with `arguments` in `folder` and waits for it, collecting both outputs (their
-// lines ending in "\n" on every system). With `interruptAfter`, the child is interrupted once that
-// time has passed, as Ctrl+C (SIGINT on POSIX, Ctrl+Break on Windows) would; a child that has
-// not ended 20 seconds later (a system that did not deliver it) is ended.
+// lines ending in "\n" on every system). With `interruptWhen`, the child is interrupted as
+// Ctrl+C (SIGINT on POSIX, Ctrl+Break on Windows) would once that says the child is at the work to
+// interrupt (a file it makes, a program it starts): a child interrupted by the clock could still
+// be starting, before it listens for the interrupt, on a busy machine. A child that never gets
+// there is interrupted after two minutes all the same; one that has not ended 20 seconds after
+// the interrupt (a system that did not deliver it) is ended.
 ChildResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& folder,
-                       std::optional<std::chrono::milliseconds> interruptAfter = std::nullopt);
+                       const std::function<bool()>& interruptWhen = {});
+
+// How long RunProgram waits for its `interruptWhen` before interrupting anyway.
+inline constexpr std::chrono::minutes kLongestWaitToInterrupt{2};
 
 }  // namespace glitchmill::testing
 
-// Skips a test whose interrupt (RunProgram's interruptAfter) the system did not deliver: Wine's
+// Skips a test whose interrupt (RunProgram's interruptWhen) the system did not deliver: Wine's
 // test runner gives the child no console to share for Ctrl+Break.
 #define GLITCHMILL_SKIP_UNLESS_INTERRUPT_DELIVERED(result)                                   \
   if (!(result).interruptDelivered)                                                         \

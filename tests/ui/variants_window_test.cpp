@@ -254,7 +254,7 @@ TEST_F(VariantsWindowTest, TheGroupsMenuShowsVariantsOfTheFormsSettingsAndKeepsA
     auto* viewer = dialog.findChild<VariantViewer*>();
     if (viewer != nullptr) {
       auto* state = viewer->findChild<QLabel*>("VariantViewerState");
-      QTest::qWaitFor([&] { return state->text() != "Decoding..."; }, kAnswered);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return state->text() != "Decoding..."; }, kAnswered));
       viewerState = state->text();
       ZoomingImageView* large = viewer->View();
       const QPoint middle = large->viewport()->rect().center();
@@ -272,7 +272,8 @@ TEST_F(VariantsWindowTest, TheGroupsMenuShowsVariantsOfTheFormsSettingsAndKeepsA
     QTest::mouseClick(dialog.findChild<QPushButton*>("KeepInButton"), Qt::LeftButton);
 
     QTest::mouseClick(dialog.findChild<QPushButton*>("MoreButton"), Qt::LeftButton);
-    QTest::qWaitFor([&] { return gallery.rowCount() == 12 && !dialog.Running(); }, kAnswered);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return gallery.rowCount() == 12 && !dialog.Running(); }, kAnswered));
     afterMore = gallery.rowCount();
 
     Choose(dialog, {fine});
@@ -336,7 +337,7 @@ TEST_F(VariantsWindowTest, CancelAndClosingTheWindowEndTheWorkAndTheScratchFolde
       scratch = dialog.ScratchPath();
       Make(dialog, 2000, 3);
       VariantGalleryModel& gallery = Gallery(dialog);
-      QTest::qWaitFor([&] { return gallery.rowCount() >= 2; }, kAnswered);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return gallery.rowCount() >= 2; }, kAnswered));
       if (closeWindow) {
         form->close();
         return;

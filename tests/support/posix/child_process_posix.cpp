@@ -14,7 +14,7 @@ namespace glitchmill::testing {
 
 ChildResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& folder,
-                       std::optional<std::chrono::milliseconds> interruptAfter) {
+                       const std::function<bool()>& interruptWhen) {
   // Outputs go to files, so neither pipe can fill up and stall the child.
   TemporaryFolder outputs;
   const std::string outPath = outputs.File("out");
@@ -38,11 +38,11 @@ ChildResult RunProgram(const std::string& program, const std::vector<std::string
   }
   int status = 0;
   bool reaped = false;
-  if (child > 0 && interruptAfter) {
-    const auto due = std::chrono::steady_clock::now() + *interruptAfter;
-    while (!reaped && std::chrono::steady_clock::now() < due) {
+  if (child > 0 && interruptWhen) {
+    const auto due = std::chrono::steady_clock::now() + kLongestWaitToInterrupt;
+    while (!reaped && !interruptWhen() && std::chrono::steady_clock::now() < due) {
       reaped = ::waitpid(child, &status, WNOHANG) == child;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!reaped) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (!reaped) {
       ::kill(child, SIGINT);

@@ -49,7 +49,7 @@ HANDLE InheritableOutput(const std::string& path) {
 
 ChildResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& folder,
-                       std::optional<std::chrono::milliseconds> interruptAfter) {
+                       const std::function<bool()>& interruptWhen) {
   TemporaryFolder outputs;
   const std::string outPath = outputs.File("out");
   const std::string errPath = outputs.File("err");
@@ -70,11 +70,16 @@ ChildResult RunProgram(const std::string& program, const std::vector<std::string
     const std::wstring wideProgram = win32::Wide(program);
     const std::wstring wideFolder = win32::Wide(folder);
     if (CreateProcessW(wideProgram.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                       interruptAfter ? CREATE_NEW_PROCESS_GROUP : 0, nullptr,
+                       interruptWhen ? CREATE_NEW_PROCESS_GROUP : 0, nullptr,
                        wideFolder.c_str(), &startup, &child)) {
-      if (interruptAfter &&
-          WaitForSingleObject(child.hProcess, static_cast<DWORD>(interruptAfter->count())) ==
-              WAIT_TIMEOUT) {
+      bool running = false;
+      if (interruptWhen) {
+        const auto due = std::chrono::steady_clock::now() + kLongestWaitToInterrupt;
+        do {
+          running = WaitForSingleObject(child.hProcess, 10) == WAIT_TIMEOUT;
+        } while (running && !interruptWhen() && std::chrono::steady_clock::now() < due);
+      }
+      if (running) {
         // Without a console of its own to share (as under Wine's test runner) the event goes
         // nowhere.
         if (!GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, child.dwProcessId) ||
