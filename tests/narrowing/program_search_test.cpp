@@ -17,6 +17,14 @@ using namespace std::chrono_literals;
 
 constexpr std::size_t kRows = 200;
 
+// Long enough that a run that ends by itself is never taken for a hang, even where starting a
+// program is slow (Wine on a busy machine).
+#ifdef _WIN32
+constexpr auto kHangAfter = 3s;
+#else
+constexpr auto kHangAfter = 1500ms;
+#endif
+
 // A source of zero bytes, and rows that each damage one byte: row i writes 55 at address 10·i.
 class ProgramSearchTest : public ::testing::Test {
  protected:
@@ -69,7 +77,7 @@ TEST_F(ProgramSearchTest, FindsTheRowsThatMakeTheProgramMisbehave) {
     ASSERT_TRUE(rule);
     ProgramTrialSetup setup = Setup(c.parameters);
     setup.Program.FullPath = c.fullPath;
-    setup.Timeout = rule->kind() == OutcomeRule::Kind::Hang ? 300ms : 10s;
+    setup.Timeout = rule->kind() == OutcomeRule::Kind::Hang ? kHangAfter : 10s;
     setup.WatchedText = rule->WatchedText();
     std::string scratch;
     RowSearchResult result;
@@ -103,9 +111,7 @@ TEST_F(ProgramSearchTest, NothingAHangingRunStartedIsLeftRunning) {
       programs.File("picky-spawner" + std::string(testing::kExecutableSuffix));
   std::filesystem::copy_file(GLITCHMILL_PICKY_PARSER, std::filesystem::u8path(parser));
   ProgramTrialSetup setup = Setup("any:330 spawn-hang", parser);
-  // Long enough that a run that ends by itself is never taken for a hang, even where starting a
-  // program is slow (Wine on a busy machine).
-  setup.Timeout = 1s;
+  setup.Timeout = kHangAfter;
   ProgramTrials trials(setup, 2);
   RowSearchOptions options;
   options.Jobs = 2;
