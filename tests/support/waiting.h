@@ -9,10 +9,11 @@
 
 namespace glitchmill::testing {
 
-// Polls `condition` for up to ten seconds; for what another process does in its own time.
+// Polls `condition` for up to thirty seconds; for what another process does in its own time,
+// which a busy machine can make long. Only a failing test waits that long.
 template <typename Condition>
 bool WaitFor(Condition condition) {
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 600; ++i) {
     if (condition()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

@@ -165,11 +165,12 @@ TEST(QtModalBoxesTest, TheSaveDialogFitsItsNameToTheChosenFilterWhileOpen) {
 }
 
 #ifndef _WIN32
-// The names a file dialog lists once its folder was read (the folder is read in the background).
+// The names a file dialog lists once its folder was read (the folder is read in the background;
+// up to 30 s on a busy machine).
 QStringList ListedNames(QWidget* box, const QString& expected) {
   auto* view = box->findChild<QListView*>("listView");
   QStringList names;
-  for (int i = 0; i < 500 && !names.contains(expected); ++i) {
+  for (int i = 0; i < 3000 && !names.contains(expected); ++i) {
     QTest::qWait(10);
     names.clear();
     const QModelIndex root = view->rootIndex();
