@@ -37,8 +37,9 @@ std::string LowerCase(std::string_view text) {
 std::uint64_t VariantNumberOf(const std::string& name, const std::string& extension) {
   constexpr std::string_view kPrefix = "variant-";
   if (!name.starts_with(kPrefix)) return 0;
+  // At most 19 digits: every such number fits in 64 bits, and no variant's number has more.
   std::size_t end = kPrefix.size();
-  while (end < name.size() && end - kPrefix.size() < 20 &&
+  while (end < name.size() && end - kPrefix.size() < 19 &&
          std::isdigit(static_cast<unsigned char>(name[end])))
     ++end;
   const std::string digits = name.substr(kPrefix.size(), end - kPrefix.size());

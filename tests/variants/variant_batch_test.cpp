@@ -99,7 +99,8 @@ TEST_F(VariantBatchTest, TheNamesABatchWouldTakeAreFoundInOneReadingOfTheFolder)
   const std::string out = folder_.File("out");
   for (const char* name : {"variant-0003.cmb", "variant-0003.PNG", "variant-07.png",
                            "variant-00009.png", "variant-0004.jpg", "notvariant-0004.png",
-                           "variant-12345.png.bak", "variant-12345.cmb"})
+                           "variant-12345.png.bak", "variant-12345.cmb",
+                           "variant-99999999999999999999.png"})
     WriteBytes(out + "/" + name, {1});
   ASSERT_TRUE(MakeFolder(out + "/variant-0005.png"));
   struct Case {
