@@ -8,6 +8,8 @@ set -euo pipefail
 packages=(
   cmake
   ninja-build
+  # Compiles each translation unit once across builds and clones (see cmake/compiler_cache.cmake).
+  ccache
   g++
   libgtest-dev
   libgmock-dev

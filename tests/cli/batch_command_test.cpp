@@ -2,6 +2,7 @@
 
 #include "support/child_process.h"
 #include "support/temporary_folder.h"
+#include "support/test_programs.h"
 
 namespace glitchmill {
 namespace {
@@ -18,7 +19,7 @@ class BatchCommandTest : public ::testing::Test {
   }
 
   testing::ChildResult Cli(const std::vector<std::string>& arguments) {
-    return testing::RunProgram(GLITCHMILL_CLI_PATH, arguments, folder.Path().string());
+    return testing::RunProgram(testing::programs::kCli, arguments, folder.Path().string());
   }
 
   testing::TemporaryFolder folder;

@@ -4,6 +4,7 @@
 
 #include "support/child_process.h"
 #include "support/temporary_folder.h"
+#include "support/test_programs.h"
 
 namespace glitchmill {
 namespace {
@@ -21,7 +22,7 @@ class CorruptCommandTest : public ::testing::Test {
 
   testing::ChildResult Cli(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "corrupt");
-    return testing::RunProgram(GLITCHMILL_CLI_PATH, arguments, folder.Path().string());
+    return testing::RunProgram(testing::programs::kCli, arguments, folder.Path().string());
   }
 
   testing::TemporaryFolder folder;
@@ -120,11 +121,12 @@ TEST_F(CorruptCommandTest, HelpDocumentsEveryOptionWithAnExample) {
 
 TEST_F(CorruptCommandTest, CtrlCEndsALongRunThroughItsFailurePath) {
   // The largest count with a log and rows: far longer than the moment it is given.
-  std::vector<std::string> arguments{"corrupt", source,  "--count", "999999999", "--target",
-                                     "t.mp3",   "--log", "--combos", "run.cmb", "--seed", "3"};
+  std::vector<std::string> arguments{"corrupt",  source,   "--count", "999999999",
+                                     "--target", "t.mp3",  "--log",   "--combos",
+                                     "run.cmb",  "--seed", "3"};
   // Interrupted once its log is being written: the run is under way.
   const testing::ChildResult result =
-      testing::RunProgram(GLITCHMILL_CLI_PATH, arguments, folder.Path().string(), [&] {
+      testing::RunProgram(testing::programs::kCli, arguments, folder.Path().string(), [&] {
         std::error_code missing;
         return std::filesystem::file_size(std::filesystem::u8path(folder.File("t.mp3.log")),
                                           missing) > 0 &&
@@ -139,7 +141,8 @@ TEST_F(CorruptCommandTest, CtrlCEndsALongRunThroughItsFailurePath) {
   EXPECT_EQ(result.out, "t.mp3\n");
   // The log ends with the failure; the rows so far were written out, whole.
   const std::string log = testing::ReadText(folder.File("t.mp3.log"));
-  EXPECT_TRUE(log.ends_with("\r\nException caught. \nEAbort: Operation aborted")) << log.substr(log.size() - 80);
+  EXPECT_TRUE(log.ends_with("\r\nException caught. \nEAbort: Operation aborted"))
+      << log.substr(log.size() - 80);
   const auto rows = std::filesystem::file_size(std::filesystem::u8path(folder.File("run.cmb")));
   EXPECT_GT(rows, 0u);
   EXPECT_EQ(rows % 8, 0u);

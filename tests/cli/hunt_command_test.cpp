@@ -8,6 +8,7 @@
 #include "hunt/findings_file.h"
 #include "support/child_process.h"
 #include "support/temporary_folder.h"
+#include "support/test_programs.h"
 #include "support/waiting.h"
 
 namespace glitchmill {
@@ -40,12 +41,12 @@ class HuntCommandTest : public ::testing::Test {
     // A name of this test's own (its folder's): tests running at once each look for theirs.
     parser = programs.File("fault-" + programs.Path().filename().string() +
                            std::string(testing::kExecutableSuffix));
-    std::filesystem::copy_file(GLITCHMILL_FAULT_PARSER, std::filesystem::u8path(parser));
+    std::filesystem::copy_file(testing::programs::kFaultParser, std::filesystem::u8path(parser));
   }
 
   testing::ChildResult Cli(std::vector<std::string> arguments,
                            const std::function<bool()>& interruptWhen = {}) {
-    return testing::RunProgram(GLITCHMILL_CLI_PATH, arguments, folder.Path().string(),
+    return testing::RunProgram(testing::programs::kCli, arguments, folder.Path().string(),
                                interruptWhen);
   }
   // The hunt's command line: `more` appended, an option of it given there replacing its own.

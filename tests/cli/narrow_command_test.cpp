@@ -12,6 +12,7 @@
 #include "combos/combination_file.h"
 #include "support/child_process.h"
 #include "support/temporary_folder.h"
+#include "support/test_programs.h"
 #include "support/waiting.h"
 
 namespace glitchmill {
@@ -36,12 +37,12 @@ class NarrowCommandTest : public ::testing::Test {
 
   testing::ChildResult Narrow(const std::string& parserArguments, std::vector<std::string> options,
                               const std::function<bool()>& interruptWhen = {},
-                              const std::string& program = GLITCHMILL_PICKY_PARSER) {
+                              const std::string& program = testing::programs::kPickyParser) {
     std::vector<std::string> arguments{"narrow",  "run.cmb",   "--source",
                                        source,    "--program", program,
                                        "--quote", "--after",   " " + parserArguments};
     arguments.insert(arguments.end(), options.begin(), options.end());
-    return testing::RunProgram(GLITCHMILL_CLI_PATH, arguments, folder.Path().string(),
+    return testing::RunProgram(testing::programs::kCli, arguments, folder.Path().string(),
                                interruptWhen);
   }
 
@@ -147,7 +148,7 @@ TEST_F(NarrowCommandTest, ATestThatCannotTellTheRowsApartIsRefused) {
 
 TEST_F(NarrowCommandTest, AProgramNamedFromHereIsFoundThoughRunsGoElsewhere) {
   const std::string name = "picky-here" + std::string(testing::kExecutableSuffix);
-  std::filesystem::copy_file(GLITCHMILL_PICKY_PARSER, folder.Path() / name);
+  std::filesystem::copy_file(testing::programs::kPickyParser, folder.Path() / name);
   const testing::ChildResult result =
       Narrow("any:70 crash", {"--when", "crash"}, {}, std::string(".") + "/" + name);
   EXPECT_EQ(result.exitStatus, 0) << result.err;
@@ -158,11 +159,11 @@ TEST_F(NarrowCommandTest, CtrlCPrintsTheRowsSoFarAndLeavesNothingBehind) {
   testing::TemporaryFolder programs;
   const std::string parser =
       programs.File("picky-interrupted" + std::string(testing::kExecutableSuffix));
-  std::filesystem::copy_file(GLITCHMILL_PICKY_PARSER, std::filesystem::u8path(parser));
+  std::filesystem::copy_file(testing::programs::kPickyParser, std::filesystem::u8path(parser));
   // Every run with row 7 hangs for the whole minute allowed: the search is still at it.
-  const testing::ChildResult result =
-      Narrow("any:70 spawn-hang", {"--when", "hang", "--timeout", "60"},
-             [&] { return testing::ProgramRunning(parser); }, parser);
+  const testing::ChildResult result = Narrow(
+      "any:70 spawn-hang", {"--when", "hang", "--timeout", "60"},
+      [&] { return testing::ProgramRunning(parser); }, parser);
 #ifdef _WIN32
   GLITCHMILL_SKIP_UNLESS_INTERRUPT_DELIVERED(result);
 #endif
@@ -180,7 +181,7 @@ TEST_F(NarrowCommandTest, CtrlCPrintsTheRowsSoFarAndLeavesNothingBehind) {
 // `scratch`.
 pid_t StartNarrow(const std::vector<std::string>& arguments, const std::string& folder,
                   const std::string& scratch) {
-  std::vector<std::string> all{GLITCHMILL_CLI_PATH, "narrow"};
+  std::vector<std::string> all{testing::programs::kCli, "narrow"};
   all.insert(all.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& argument : all) argv.push_back(argument.data());
@@ -208,7 +209,7 @@ TEST_F(NarrowCommandTest, AClosedTerminalOrAKillEndsEveryTestRunAndNoCopyIsLeftF
     SCOPED_TRACE(c.name);
     testing::TemporaryFolder scratch;
     const std::string parser = folder.File(c.name);
-    std::filesystem::copy_file(GLITCHMILL_PICKY_PARSER, std::filesystem::u8path(parser));
+    std::filesystem::copy_file(testing::programs::kPickyParser, std::filesystem::u8path(parser));
     // Runs with row 7 hang for a minute; with two jobs two of them run at once.
     const pid_t narrow =
         StartNarrow({"run.cmb", "--source", source, "--program", parser, "--quote", "--after",
@@ -229,7 +230,7 @@ TEST_F(NarrowCommandTest, AClosedTerminalOrAKillEndsEveryTestRunAndNoCopyIsLeftF
       // Killed outright, it leaves its scratch folder, which the next search removes.
       EXPECT_EQ(testing::NamesIn(scratch.Path().string()).size(), 1u);
       const pid_t next =
-          StartNarrow({"run.cmb", "--source", source, "--program", GLITCHMILL_PICKY_PARSER,
+          StartNarrow({"run.cmb", "--source", source, "--program", testing::programs::kPickyParser,
                        "--quote", "--after", " any:70 crash", "--target", "next.bin"},
                       folder.Path().string(), scratch.Path().string());
       ::waitpid(next, &status, 0);

@@ -11,6 +11,7 @@
 #include "platform/writing_lock_native.h"
 #include "support/child_process.h"
 #include "support/temporary_folder.h"
+#include "support/test_programs.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -34,12 +35,12 @@ class NothingLostTest : public ::testing::Test {
     WriteCombinationFile(folder.File("r.cmb"),
                          std::vector<Combination>{{0x10, 0xEE, 0x10}, {0x20, 0xEE, 0x20}});
     // An IPS patch of s.bin: one byte, FF at 000010.
-    testing::WriteBytes(folder.File("p.ips"), {'P', 'A', 'T', 'C', 'H', 0, 0, 0x10, 0, 1, 0xFF,
-                                                'E', 'O', 'F'});
+    testing::WriteBytes(folder.File("p.ips"),
+                        {'P', 'A', 'T', 'C', 'H', 0, 0, 0x10, 0, 1, 0xFF, 'E', 'O', 'F'});
   }
 
   testing::ChildResult Cli(const std::vector<std::string>& arguments) {
-    return testing::RunProgram(GLITCHMILL_CLI_PATH, arguments, folder.Path().string());
+    return testing::RunProgram(testing::programs::kCli, arguments, folder.Path().string());
   }
 
   FolderContents Contents() const {
@@ -57,15 +58,14 @@ class NothingLostTest : public ::testing::Test {
 TEST_F(NothingLostTest, AnOutputThatIsAnInputOrAnotherOutputIsRefusedBeforeAnythingIsWritten) {
   // Other names for s.bin, where the system has them.
   std::error_code linkError;
-  std::filesystem::create_hard_link(folder.Path() / "s.bin", folder.Path() / "hard.bin",
-                                    linkError);
+  std::filesystem::create_hard_link(folder.Path() / "s.bin", folder.Path() / "hard.bin", linkError);
   const bool hardLink = !linkError;
   std::filesystem::create_symlink("s.bin", folder.Path() / "soft.bin", linkError);
   const bool softLink = !linkError;
 
   struct Case {
     std::vector<std::string> arguments;
-    std::string first;   // the two paths the refusal names
+    std::string first;  // the two paths the refusal names
     std::string second;
     bool needsHardLink = false;
     bool needsSoftLink = false;
@@ -132,8 +132,12 @@ TEST_F(NothingLostTest, FailuresSayTheyFailed) {
   };
   const Case cases[] = {
       // Row 0 cannot make the target from a folder; the batch is no success.
-      {{"apply", "r.cmb", "--source", "dir", "--target", "ta.bin"}, 1, "Rows 0,1 (counted from 0) were not written"},
-      {{"revert", "r.cmb", "--source", "dir", "--target", "ta.bin"}, 1, "Cannot copy \"dir\" to \"ta.bin\""},
+      {{"apply", "r.cmb", "--source", "dir", "--target", "ta.bin"},
+       1,
+       "Rows 0,1 (counted from 0) were not written"},
+      {{"revert", "r.cmb", "--source", "dir", "--target", "ta.bin"},
+       1,
+       "Cannot copy \"dir\" to \"ta.bin\""},
       // Without row 0 the target must already be there.
       {{"apply", "r.cmb", "--source", "s.bin", "--rows", "1", "--target", "new.bin"},
        1,
@@ -161,10 +165,11 @@ TEST_F(NothingLostTest, FailuresSayTheyFailed) {
 TEST_F(NothingLostTest, ARowThatCannotBeWrittenIsNamedWhileTheOthersAreWritten) {
   testing::WriteBytes(folder.File("t.bin"), Bytes(0x18, 0));
   // Row 1 writes at 20, past the end of a 24-byte target.
-  const auto result = Cli({"apply", "r.cmb", "--source", "s.bin", "--rows", "1", "--target",
-                           "t.bin"});
+  const auto result =
+      Cli({"apply", "r.cmb", "--source", "s.bin", "--rows", "1", "--target", "t.bin"});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_NE(result.err.find("Row 1 (counted from 0) was not written into \"t.bin\""), std::string::npos)
+  EXPECT_NE(result.err.find("Row 1 (counted from 0) was not written into \"t.bin\""),
+            std::string::npos)
       << result.err;
   EXPECT_EQ(result.out, "t.bin\n");
 }
@@ -179,9 +184,9 @@ TEST_F(NothingLostTest, ATargetAnotherRunIsWritingIsRefused) {
   native::ReleaseLockFile(held.Handle, WritingLockPath(folder.File("t.bin")));
   for (const auto& result : {corrupt, apply}) {
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_NE(result.err.find("Cannot write to file \"t.bin\". " +
-                              std::string(kWrittenByAnotherRun)),
-              std::string::npos)
+    EXPECT_NE(
+        result.err.find("Cannot write to file \"t.bin\". " + std::string(kWrittenByAnotherRun)),
+        std::string::npos)
         << result.err;
   }
   EXPECT_EQ(Contents(), before);

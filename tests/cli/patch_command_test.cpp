@@ -13,6 +13,7 @@
 #include "patches/patch_exchange.h"
 #include "support/child_process.h"
 #include "support/temporary_folder.h"
+#include "support/test_programs.h"
 
 namespace glitchmill {
 namespace {
@@ -40,7 +41,7 @@ class PatchCommandTest : public ::testing::Test {
   }
 
   testing::ChildResult Cli(std::vector<std::string> arguments) {
-    return testing::RunProgram(GLITCHMILL_CLI_PATH, arguments, folder.Path().string());
+    return testing::RunProgram(testing::programs::kCli, arguments, folder.Path().string());
   }
 
   std::uint8_t ByteOf(const std::string& path, std::int64_t address) {
@@ -153,7 +154,8 @@ TEST_F(PatchCommandTest, WhatAPatchCannotSayOrTheWrongSourceIsToldAndNothingIsWr
       Cli({"export", "other.cmb", "--source", source, "--format", "bps", "--out", "other.bps"});
   EXPECT_EQ(warned.exitStatus, 0);
   EXPECT_EQ(warned.err,
-            "Warning: 2 rows expect another byte than the source holds (the first: row 0 (counted from 0)). The "
+            "Warning: 2 rows expect another byte than the source holds (the first: row 0 (counted "
+            "from 0)). The "
             "patch was written all the same.\n");
 
   // The patch made for this source, read against another.

@@ -6,10 +6,10 @@
 #include "hunt/run_seed.h"
 #include "support/child_process.h"
 #include "support/temporary_folder.h"
+#include "support/test_programs.h"
 
 namespace glitchmill {
 namespace {
-
 
 class VariantsCommandTest : public ::testing::Test {
  protected:
@@ -19,7 +19,7 @@ class VariantsCommandTest : public ::testing::Test {
   }
   testing::ChildResult Cli(const std::vector<std::string>& arguments,
                            const std::function<bool()>& interruptWhen = {}) {
-    return testing::RunProgram(GLITCHMILL_CLI_PATH, arguments, folder.Path().string(),
+    return testing::RunProgram(testing::programs::kCli, arguments, folder.Path().string(),
                                interruptWhen);
   }
   std::vector<std::string> NamesPrinted(const std::string& out) {

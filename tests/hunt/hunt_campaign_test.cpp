@@ -17,6 +17,7 @@
 #include "platform/file_operations.h"
 #include "support/full_disk.h"
 #include "support/temporary_folder.h"
+#include "support/test_programs.h"
 #include "support/waiting.h"
 
 #ifndef _WIN32
@@ -70,7 +71,7 @@ class HuntCampaignTest : public ::testing::Test {
     // A name of this process's own (its folder's): tests running at once each look for theirs.
     parser_ = shared_->File("fault-" + shared_->Path().filename().string() +
                             std::string(testing::kExecutableSuffix));
-    std::filesystem::copy_file(GLITCHMILL_FAULT_PARSER, std::filesystem::u8path(parser_));
+    std::filesystem::copy_file(testing::programs::kFaultParser, std::filesystem::u8path(parser_));
     source_ = shared_->File("song.bin");
     testing::WriteBytes(source_, Bytes(kSourceSize, 0));
     // The campaign made in one go, which every other way of making it must equal.

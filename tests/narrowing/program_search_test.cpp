@@ -7,6 +7,7 @@
 #include "narrowing/program_trials.h"
 #include "narrowing/row_search.h"
 #include "support/temporary_folder.h"
+#include "support/test_programs.h"
 #include "support/unprivileged_child.h"
 #include "support/waiting.h"
 
@@ -36,7 +37,7 @@ class ProgramSearchTest : public ::testing::Test {
   }
 
   ProgramTrialSetup Setup(const std::string& parameters,
-                          const std::string& program = GLITCHMILL_PICKY_PARSER) const {
+                          const std::string& program = testing::programs::kPickyParser) const {
     ProgramTrialSetup setup;
     setup.SourcePath = source_;
     setup.CopyName = "corrupt.bin";
@@ -109,7 +110,7 @@ TEST_F(ProgramSearchTest, NothingAHangingRunStartedIsLeftRunning) {
   // A name of this test's own, so that only its processes are looked for.
   const std::string parser =
       programs.File("picky-spawner" + std::string(testing::kExecutableSuffix));
-  std::filesystem::copy_file(GLITCHMILL_PICKY_PARSER, std::filesystem::u8path(parser));
+  std::filesystem::copy_file(testing::programs::kPickyParser, std::filesystem::u8path(parser));
   ProgramTrialSetup setup = Setup("any:330 spawn-hang", parser);
   setup.Timeout = kHangAfter;
   ProgramTrials trials(setup, 2);
@@ -162,7 +163,7 @@ TEST_F(ProgramSearchTest, WhatAProgramLeftReadOnlyGoesWithItsRun) {
   // program is run from a folder every user can read, as the source is.
   const std::string parser =
       folder_.File("picky-read-only" + std::string(testing::kExecutableSuffix));
-  std::filesystem::copy_file(GLITCHMILL_PICKY_PARSER, std::filesystem::u8path(parser));
+  std::filesystem::copy_file(testing::programs::kPickyParser, std::filesystem::u8path(parser));
   const std::string problem = testing::RunUnprivileged([&]() -> std::string {
     std::string scratch;
     std::string failure;

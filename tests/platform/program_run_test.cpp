@@ -16,6 +16,7 @@
 #include "platform/processes.h"
 
 #include "support/temporary_folder.h"
+#include "support/test_programs.h"
 #include "support/waiting.h"
 #include "support/wine.h"
 
@@ -32,7 +33,7 @@ constexpr std::uint32_t kCrashCode = 11;  // SIGSEGV
 
 ProgramResult RunOutcomeProgram(const std::string& parameters, const std::string& watched = "") {
   ProgramRunRequest request;
-  request.Program = GLITCHMILL_OUTCOME_PROGRAM;
+  request.Program = testing::programs::kOutcomeProgram;
   request.Parameters = parameters;
   request.Timeout = 30s;
   request.WatchedText = watched;
@@ -43,7 +44,7 @@ ProgramResult RunOutcomeProgram(const std::string& parameters, const std::string
 // looked for.
 std::string OwnCopy(const testing::TemporaryFolder& folder, const std::string& name) {
   const std::string copy = folder.File(name + testing::kExecutableSuffix);
-  std::filesystem::copy_file(GLITCHMILL_OUTCOME_PROGRAM, std::filesystem::u8path(copy));
+  std::filesystem::copy_file(testing::programs::kOutcomeProgram, std::filesystem::u8path(copy));
   return copy;
 }
 
@@ -181,7 +182,7 @@ TEST(RunProgramTest, AProgramEndsWhenWhatRanItIsKilled) {
 TEST(RunProgramTest, RunsInItsFolderAndSaysWhyItCouldNotStart) {
   testing::TemporaryFolder folder;
   ProgramRunRequest request;
-  request.Program = GLITCHMILL_OUTCOME_PROGRAM;
+  request.Program = testing::programs::kOutcomeProgram;
   request.Parameters = "touch here.txt";
   request.WorkingFolder = folder.Path().string();
   EXPECT_EQ(RunProgram(request).Ending, ProgramEnding::Exited);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "support/temporary_folder.h"
+#include "support/test_programs.h"
 #include "support/waiting.h"
 
 namespace glitchmill {
@@ -140,7 +141,7 @@ TEST(TestHostTest, ALaunchedProgramGetsItsArgumentsAndEndsByNameInMixedCase) {
   // A name of this test's own, so parallel tests never end each other's helper.
   const std::string helper = folder.File("recorder-launch-" + std::to_string(CurrentProcessId()) +
                                          testing::kExecutableSuffix);
-  std::filesystem::copy_file(GLITCHMILL_ARGV_RECORDER, helper);
+  std::filesystem::copy_file(testing::programs::kArgvRecorder, helper);
   const TestProgramSetup play{.TextBefore = "-play ", .TextAfter = " -full", .QuoteTarget = true};
   ASSERT_TRUE(LaunchProgram(helper, play.Parameters(folder.File("a b.mp3"))));
   ASSERT_TRUE(testing::WaitFor([&] { return std::filesystem::exists(helper + ".args"); }));

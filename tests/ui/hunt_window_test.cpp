@@ -14,6 +14,7 @@
 
 #include "combos/combination_file.h"
 #include "support/temporary_folder.h"
+#include "support/test_programs.h"
 #include "support/waiting.h"
 #include "ui/combination_table_model.h"
 #include "ui/hunt_dialog.h"
@@ -46,7 +47,8 @@ class HuntWindowTest : public testing::WindowTest {
     // A name of this test's own (its folder's): tests running at once each look for theirs.
     parser = programs.File("fault-" + programs.Path().filename().string() +
                            std::string(glitchmill::testing::kExecutableSuffix));
-    std::filesystem::copy_file(GLITCHMILL_FAULT_PARSER, std::filesystem::u8path(parser));
+    std::filesystem::copy_file(glitchmill::testing::programs::kFaultParser,
+                               std::filesystem::u8path(parser));
     Unit1().TestHostPath = parser;
     form->Edit9->setText(QString::fromStdString(parser));
     form->CheckBox9->setChecked(true);

@@ -10,6 +10,7 @@
 
 #include "combos/combination_file.h"
 #include "support/temporary_folder.h"
+#include "support/test_programs.h"
 #include "support/waiting.h"
 #include "ui/combination_table_model.h"
 #include "ui/narrowing_dialog.h"
@@ -34,7 +35,7 @@ class NarrowingWindowTest : public testing::WindowTest {
     QTest::mouseClick(form->findChild<QPushButton*>("Button1"), Qt::LeftButton);
     for (std::size_t row = 0; row < kRows; ++row)
       form->Combos->Append({0x00, 0x55, static_cast<std::uint32_t>(10 * row)});
-    UseProgram(GLITCHMILL_PICKY_PARSER);
+    UseProgram(glitchmill::testing::programs::kPickyParser);
     form->CheckBox9->setChecked(true);
   }
 
@@ -156,7 +157,8 @@ TEST_F(NarrowingWindowTest, CancelAndClosingTheWindowEndTheSearchAndItsRuns) {
   glitchmill::testing::TemporaryFolder programs;
   const std::string parser =
       programs.File("picky-window" + std::string(glitchmill::testing::kExecutableSuffix));
-  std::filesystem::copy_file(GLITCHMILL_PICKY_PARSER, std::filesystem::u8path(parser));
+  std::filesystem::copy_file(glitchmill::testing::programs::kPickyParser,
+                             std::filesystem::u8path(parser));
   UseProgram(parser);
   form->Edit11->setText(" any:70 spawn-hang");
   for (const bool closeWindow : {false, true}) {
@@ -196,14 +198,15 @@ TEST_F(NarrowingWindowTest, WhatExecuteStartedOutlivesASearch) {
   glitchmill::testing::TemporaryFolder programs;
   const std::string executed =
       programs.File("picky-executed" + std::string(glitchmill::testing::kExecutableSuffix));
-  std::filesystem::copy_file(GLITCHMILL_PICKY_PARSER, std::filesystem::u8path(executed));
+  std::filesystem::copy_file(glitchmill::testing::programs::kPickyParser,
+                             std::filesystem::u8path(executed));
   UseProgram(executed);
   form->Edit11->setText(" always hang");
   QTest::mouseClick(form->findChild<QPushButton*>("Button11"), Qt::LeftButton);
   ASSERT_TRUE(
       glitchmill::testing::WaitFor([&] { return glitchmill::testing::ProgramRunning(executed); }));
 
-  UseProgram(GLITCHMILL_PICKY_PARSER);
+  UseProgram(glitchmill::testing::programs::kPickyParser);
   form->Edit11->setText(" any:70 crash");
   boxes.shown.clear();
   WhenDialogShows([](NarrowingDialog& dialog) {

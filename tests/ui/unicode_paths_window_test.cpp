@@ -7,6 +7,7 @@
 #include "platform/processes.h"
 #include "platform/system_encoding.h"
 #include "support/temporary_folder.h"
+#include "support/test_programs.h"
 #include "support/waiting.h"
 #include "ui/numeric_field.h"
 #include "ui/text_field.h"
@@ -77,7 +78,8 @@ TEST_F(UnicodePathsWindowTest, SelectNameRunLogSaveLoadAndExecute) {
 
   helper = folder.File("caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC/h\xC3\xB4te-" +
                        std::to_string(QCoreApplication::applicationPid()));
-  std::filesystem::copy_file(GLITCHMILL_ARGV_RECORDER, std::filesystem::u8path(helper));
+  std::filesystem::copy_file(glitchmill::testing::programs::kArgvRecorder,
+                             std::filesystem::u8path(helper));
   boxes.fileAnswers << QString::fromStdString(helper);
   Click(form->Button10);
   EXPECT_EQ(form->Edit9->text().toStdString(), helper);

@@ -17,6 +17,7 @@
 #include "platform/file_operations.h"
 #include "platform/scratch_folder.h"
 #include "support/temporary_folder.h"
+#include "support/test_programs.h"
 #include "ui/combination_table_model.h"
 #include "ui/decoder_pool.h"
 #include "ui/hex_field.h"
@@ -40,7 +41,9 @@ constexpr int kAnswered = 60000;  // ms to wait for every answer: hangs take kHa
 
 // The decoders see the tests' own image format (fault_image_plugin.cpp): "GMFAULT" then 'C'
 // crashes the decoder, 'H' hangs it, anything else decodes to a green 40 x 30 picture.
-void OfferFaultFormat() { qputenv("QT_PLUGIN_PATH", GLITCHMILL_FAULT_IMAGE_PLUGINS); }
+void OfferFaultFormat() {
+  qputenv("QT_PLUGIN_PATH", glitchmill::testing::programs::kFaultImagePlugins);
+}
 
 Bytes FaultImage(char what, std::size_t size = 16) {
   Bytes bytes(size, 'x');
@@ -100,7 +103,8 @@ TEST(DecoderPoolTest, DecodesEachFormatScaledAndSurvivesADecoderThatCrashesOrHan
   ASSERT_TRUE(MakeFolder(scratch));
   std::map<int, DecodedImage> answers;
   {
-    DecoderPool pool(GLITCHMILL_DECODER, 2, kHangAfter, QString::fromStdString(scratch));
+    DecoderPool pool(glitchmill::testing::programs::kDecoder, 2, kHangAfter,
+                     QString::fromStdString(scratch));
     QObject::connect(&pool, &DecoderPool::Decoded,
                      [&](int id, const DecodedImage& result) { answers[id] = result; });
     for (std::size_t id = 0; id < images.size(); ++id)
