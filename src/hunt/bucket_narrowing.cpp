@@ -42,9 +42,9 @@ BucketNarrowing NarrowFinding(const CampaignSettings& settings, const Finding& f
           return trials.Run(subset, runCancel);
         },
         {}, cancel);
-    if (!same.Final() || !finding.Site.is_string()) return Answer(same, rows);
+    if (!same.Final() || !finding.Site) return Answer(same, rows);
 
-    const std::string site = finding.Site.get<std::string>();
+    const std::string& site = *finding.Site;
     const CancelFlag never;
     const DebuggedRun check = trials.RunDebugged(same.Found, cancel != nullptr ? *cancel : never);
     if (!check.Unavailable.empty() || CrashSite(check) == site) return Answer(same, rows);

@@ -3,30 +3,26 @@
 #include <algorithm>
 
 #include "hunt/finding_site.h"
-#include "hunt/outcome_table.h"
 
 namespace glitchmill {
 
-std::string SignatureText(const std::string& outcome, const std::optional<std::uint32_t>& code,
-                          const std::optional<std::string>& site) {
-  std::string text = outcome;
-  if (code) text += " " + CodeText(code);
+std::string SignatureText(const FindingOutcome& outcome, const std::optional<std::string>& site) {
+  std::string text(FindingKindName(outcome.Kind));
+  if (outcome.Code) text += " " + CodeText(outcome.Code);
   if (site) text += " at " + *site;
   return text;
 }
 
 BucketSorter::BucketSorter(const std::vector<Finding>& known) {
   for (const Finding& finding : known) {
-    if (!finding.Signature.is_string()) continue;
-    const std::string signature = finding.Signature.get<std::string>();
-    ++findingsOf_[signature];
-    numberOf_.emplace(signature, numberOf_.size() + 1);
+    if (!finding.Signature) continue;
+    ++findingsOf_[*finding.Signature];
+    numberOf_.emplace(*finding.Signature, numberOf_.size() + 1);
   }
 }
 
-std::string BucketSorter::Biggest(const std::string& outcome,
-                                  const std::optional<std::uint32_t>& code) const {
-  const std::string plain = SignatureText(outcome, code, std::nullopt);
+std::string BucketSorter::Biggest(const FindingOutcome& outcome) const {
+  const std::string plain = SignatureText(outcome, std::nullopt);
   std::string biggest = plain;
   std::uint64_t most = 0;
   for (const auto& [signature, findings] : findingsOf_) {
@@ -48,14 +44,15 @@ void BucketSorter::Count(Finding& finding, const std::string& signature) {
 
 void BucketSorter::Sort(Finding& finding, const ReRun& reRun) {
   std::unique_lock lock(mutex_);
-  finding.Site = nullptr;
+  finding.Site.reset();
+  const FindingOutcome outcome = finding.OutcomeAndCode();
   // Crashes and hangs have a site; a hang's frames are read where it hangs.
-  const bool sited =
-      (finding.Outcome == "crash" && finding.Code.has_value()) || finding.Outcome == "hang";
-  const std::string key = SignatureText(finding.Outcome, finding.Code, std::nullopt);
+  const bool sited = (outcome.Kind == FindingKind::Crash && outcome.Code.has_value()) ||
+                     outcome.Kind == FindingKind::Hang;
+  const std::string key = SignatureText(outcome, std::nullopt);
   const bool reRunIt = sited && unavailable_.empty() && quietReRuns_[key] < kReRunsWithoutNewSite;
   if (!reRunIt) {
-    Count(finding, sited ? Biggest(finding.Outcome, finding.Code) : key);
+    Count(finding, sited ? Biggest(outcome) : key);
     return;
   }
   lock.unlock();
@@ -65,8 +62,8 @@ void BucketSorter::Sort(Finding& finding, const ReRun& reRun) {
       std::chrono::steady_clock::now() - start);
   // A re-run that ended otherwise than the finding (a crash that timed out under the debugger)
   // says nothing of its site.
-  const bool same = finding.Outcome == "hang" ? run.Ending == ProgramEnding::TimedOut
-                                              : run.Ending == ProgramEnding::Crashed;
+  const bool same = outcome.Kind == FindingKind::Hang ? run.Ending == ProgramEnding::TimedOut
+                                                      : run.Ending == ProgramEnding::Crashed;
   const std::optional<std::string> site =
       run.Unavailable.empty() && same ? CrashSite(run) : std::nullopt;
   lock.lock();
@@ -75,16 +72,16 @@ void BucketSorter::Sort(Finding& finding, const ReRun& reRun) {
   if (!run.Unavailable.empty() && unavailable_.empty()) unavailable_ = run.Unavailable;
   if (!site) {
     ++quietReRuns_[key];
-    Count(finding, Biggest(finding.Outcome, finding.Code));
+    Count(finding, Biggest(outcome));
     return;
   }
-  const std::string signature = SignatureText(finding.Outcome, finding.Code, site);
+  const std::string signature = SignatureText(outcome, site);
   if (findingsOf_.count(signature) != 0) {
     ++quietReRuns_[key];
   } else {
     quietReRuns_[key] = 0;
   }
-  finding.Site = *site;
+  finding.Site = site;
   Count(finding, signature);
 }
 
@@ -106,9 +103,8 @@ std::chrono::milliseconds BucketSorter::ReRunTime() const {
 void NumberBuckets(std::vector<Finding>& findings) {
   std::map<std::string, std::uint64_t> numbers;
   for (Finding& finding : findings) {
-    if (!finding.Signature.is_string()) continue;
-    const auto [number, added] =
-        numbers.emplace(finding.Signature.get<std::string>(), numbers.size() + 1);
+    if (!finding.Signature) continue;
+    const auto [number, added] = numbers.emplace(*finding.Signature, numbers.size() + 1);
     finding.Bucket = number->second;
   }
 }
@@ -116,18 +112,17 @@ void NumberBuckets(std::vector<Finding>& findings) {
 std::vector<BucketRow> BucketTable(const std::vector<Finding>& findings) {
   std::vector<BucketRow> rows;
   for (const Finding& finding : findings) {
-    if (!finding.Bucket.is_number()) continue;
-    const auto bucket = finding.Bucket.get<std::uint64_t>();
+    if (!finding.Bucket || !finding.Signature) continue;
+    const std::uint64_t bucket = *finding.Bucket;
     auto row = std::find_if(rows.begin(), rows.end(),
                             [&](const BucketRow& row) { return row.Bucket == bucket; });
     if (row == rows.end()) {
-      rows.push_back(
-          {bucket, 0, finding.Outcome, finding.Signature.get<std::string>(), finding.Run, ""});
+      rows.push_back({bucket, 0, finding.Outcome, *finding.Signature, finding.Run, ""});
       row = rows.end() - 1;
     }
     ++row->Findings;
     row->FirstRun = std::min(row->FirstRun, finding.Run);
-    if (finding.Narrowed.is_string()) row->Narrowed = finding.Narrowed.get<std::string>();
+    if (finding.Narrowed) row->Narrowed = *finding.Narrowed;
   }
   std::sort(rows.begin(), rows.end(),
             [](const BucketRow& a, const BucketRow& b) { return a.Bucket < b.Bucket; });

@@ -20,8 +20,7 @@ namespace glitchmill {
 inline constexpr int kReRunsWithoutNewSite = 20;
 
 // "crash 11 at Crash < ReadHeader < main", "crash 11", "hang", "exit 4".
-std::string SignatureText(const std::string& outcome, const std::optional<std::uint32_t>& code,
-                          const std::optional<std::string>& site);
+std::string SignatureText(const FindingOutcome& outcome, const std::optional<std::string>& site);
 
 // Sorts findings into one bucket per fault as they come: a finding's bucket is its signature
 // (its outcome, its code and, for a crash, its site, read from a re-run under a debugger).
@@ -45,7 +44,7 @@ class BucketSorter {
   std::chrono::milliseconds ReRunTime() const;
 
  private:
-  std::string Biggest(const std::string& outcome, const std::optional<std::uint32_t>& code) const;
+  std::string Biggest(const FindingOutcome& outcome) const;
   void Count(Finding& finding, const std::string& signature);
 
   mutable std::mutex mutex_;
@@ -65,7 +64,7 @@ void NumberBuckets(std::vector<Finding>& findings);
 struct BucketRow {
   std::uint64_t Bucket = 0;
   std::uint64_t Findings = 0;
-  std::string Outcome;
+  FindingKind Outcome = FindingKind::Crash;
   std::string Signature;
   std::uint64_t FirstRun = 0;
   std::string Narrowed;  // the file of its narrowed rows, or empty

@@ -69,12 +69,12 @@ std::optional<FindingOutcome> CountingRules::Classify(const TrialOutcome& outcom
     });
   };
   using Kind = OutcomeRule::Kind;
-  if (any({Kind::Crash})) return FindingOutcome{"crash", outcome.Code};
-  if (any({Kind::Hang})) return FindingOutcome{"hang", std::nullopt};
-  if (any({Kind::NonZero, Kind::Exit})) return FindingOutcome{"exit", outcome.Code};
+  if (any({Kind::Crash})) return FindingOutcome{FindingKind::Crash, outcome.Code};
+  if (any({Kind::Hang})) return FindingOutcome{FindingKind::Hang, std::nullopt};
+  if (any({Kind::NonZero, Kind::Exit})) return FindingOutcome{FindingKind::Exit, outcome.Code};
   if (any({Kind::Output})) {
     const bool hung = outcome.kind == TrialOutcome::Kind::Hung;
-    return FindingOutcome{"output", hung ? std::nullopt : std::optional(outcome.Code)};
+    return FindingOutcome{FindingKind::Output, hung ? std::nullopt : std::optional(outcome.Code)};
   }
   return std::nullopt;
 }

@@ -5,20 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "hunt/finding_outcome.h"
 #include "narrowing/outcome_rule.h"
 #include "narrowing/trial_outcome.h"
 
 namespace glitchmill {
-
-// How a run that counts came out, as a finding records it: "crash" (Code: the signal or the
-// exception code), "hang" (no code), "exit" (the exit code) or "output" (the exit code, the
-// signal or exception code, or none for a hang).
-struct FindingOutcome {
-  std::string Outcome;
-  std::optional<std::uint32_t> Code;
-
-  bool operator==(const FindingOutcome&) const = default;
-};
 
 // What makes a run of a hunt a finding: any of a few rules (crash, hang, nonzero, exit:N,
 // output:TEXT).

@@ -187,7 +187,7 @@ void HuntDialog::ShowBuckets() {
     const QString cells[] = {
         QString::number(bucket.Bucket),
         QString::number(bucket.Findings),
-        QString::fromStdString(bucket.Outcome),
+        QString::fromUtf8(FindingKindName(bucket.Outcome)),
         QString::fromStdString(bucket.Signature),
         QString::number(bucket.FirstRun),
         bucket.Narrowed.empty() ? "-" : QString::fromStdString(bucket.Narrowed)};

@@ -59,19 +59,19 @@ TEST(CountingRulesTest, RulesJoinedOrRepeatedAndWhatEachRunCountsAs) {
     std::optional<FindingOutcome> counted;
   };
   const Case cases[] = {
-      {{Kind::Crashed, 11}, FindingOutcome{"crash", 11}},
-      {{Kind::Exited, 4}, FindingOutcome{"exit", 4}},
+      {{Kind::Crashed, 11}, FindingOutcome{FindingKind::Crash, 11}},
+      {{Kind::Exited, 4}, FindingOutcome{FindingKind::Exit, 4}},
       {{Kind::Exited, 3}, std::nullopt},
       {{Kind::Hung, 0}, std::nullopt},
-      {{Kind::Exited, 0, true}, FindingOutcome{"output", 0}},
-      {{Kind::Hung, 0, true}, FindingOutcome{"output", std::nullopt}},
-      {{Kind::Crashed, 6, true}, FindingOutcome{"crash", 6}},
+      {{Kind::Exited, 0, true}, FindingOutcome{FindingKind::Output, 0}},
+      {{Kind::Hung, 0, true}, FindingOutcome{FindingKind::Output, std::nullopt}},
+      {{Kind::Crashed, 6, true}, FindingOutcome{FindingKind::Crash, 6}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(rules->Classify(c.outcome), c.counted) << DescribeOutcome(c.outcome);
 
   const CountingRules standard = CountingRules::Default();
-  EXPECT_EQ(standard.Classify({Kind::Hung, 0}), (FindingOutcome{"hang", std::nullopt}));
+  EXPECT_EQ(standard.Classify({Kind::Hung, 0}), (FindingOutcome{FindingKind::Hang, std::nullopt}));
   EXPECT_EQ(standard.Classify({Kind::Exited, 1}), std::nullopt);
   // The same rules in another order are the same campaign.
   EXPECT_EQ(CountingRules::Parse({"hang", "crash"}, problem)->Texts(), standard.Texts());
@@ -94,12 +94,12 @@ TEST_F(FindingsFileTest, ATornLastLineIsDroppedAndAGarbledOneElsewhereRefused) {
   Finding big;
   big.Run = 12;
   big.Seed = 18446744073709551615ULL;  // past 2^53: kept exactly as a string
-  big.Outcome = "crash";
+  big.Outcome = FindingKind::Crash;
   big.Code = 0xC0000005;
   big.Combos = FindingCombosName(12);
   Finding hang;
   hang.Run = 1234567;
-  hang.Outcome = "hang";
+  hang.Outcome = FindingKind::Hang;
   hang.Combos = FindingCombosName(1234567);
   EXPECT_EQ(big.Combos, "run-000012.cmb");
   EXPECT_EQ(hang.Combos, "run-1234567.cmb");
@@ -111,7 +111,7 @@ TEST_F(FindingsFileTest, ATornLastLineIsDroppedAndAGarbledOneElsewhereRefused) {
   EXPECT_EQ(read.Findings[0].Seed, big.Seed);
   EXPECT_EQ(read.Findings[0].Code, big.Code);
   EXPECT_EQ(read.Findings[1].Code, std::nullopt);
-  EXPECT_TRUE(read.Findings[1].Narrowed.is_null());
+  EXPECT_EQ(read.Findings[1].Narrowed, std::nullopt);
 
   const std::string whole = FindingLine(big) + "\n" + FindingLine(hang) + "\n";
   EXPECT_NE(whole.find("\"seed\":\"18446744073709551615\""), std::string::npos) << whole;
@@ -127,6 +127,48 @@ TEST_F(FindingsFileTest, ATornLastLineIsDroppedAndAGarbledOneElsewhereRefused) {
     FAIL() << "a garbled line in the middle was read";
   } catch (const Failure& failure) {
     EXPECT_NE(failure.Message().find("Line 2 of"), std::string::npos) << failure.Message();
+  }
+}
+
+TEST_F(FindingsFileTest, ALineKeepsItsKeysInOrderAndEveryFieldReadsBack) {
+  Finding sorted;
+  sorted.Run = 7;
+  sorted.Seed = 99;
+  sorted.Outcome = FindingKind::Output;
+  sorted.Code = 3;
+  sorted.Combos = FindingCombosName(7);
+  sorted.Bucket = 2;
+  sorted.Signature = "output 3";
+  sorted.Site = "Parse < main";
+  sorted.Narrowed = "bucket-2.cmb";
+  Finding fresh;
+  fresh.Run = 8;
+  fresh.Outcome = FindingKind::Hang;
+  fresh.Combos = FindingCombosName(8);
+  // The order a reader's eye expects, which files already written have.
+  EXPECT_EQ(FindingLine(fresh),
+            R"({"run":8,"seed":"0","outcome":"hang","code":null,"combos":"run-000008.cmb",)"
+            R"("bucket":null,"signature":null,"site":null,"narrowed":null})");
+  WriteFindingsFile(path, {sorted, fresh});
+  const FindingsRead read = ReadFindingsFile(path);
+  ASSERT_EQ(read.Findings.size(), 2u);
+  const Finding& back = read.Findings[0];
+  EXPECT_EQ(back.Outcome, FindingKind::Output);
+  EXPECT_EQ(back.Code, 3u);
+  EXPECT_EQ(back.Bucket, 2u);
+  EXPECT_EQ(back.Signature, "output 3");
+  EXPECT_EQ(back.Site, "Parse < main");
+  EXPECT_EQ(back.Narrowed, "bucket-2.cmb");
+  EXPECT_EQ(read.Findings[1].Bucket, std::nullopt);
+
+  // What the hunt never writes is not a finding: an unknown outcome, a field of another type.
+  const std::string good = FindingLine(fresh);
+  for (const std::string& bad :
+       {std::string(R"({"run":8,"seed":"0","outcome":"boom","code":null,"combos":"x.cmb"})"),
+        std::string(R"({"run":8,"seed":"0","outcome":"hang","code":null,"combos":"x.cmb",)"
+                    R"("bucket":"2"})")}) {
+    Write(bad + "\n" + good + "\n");
+    EXPECT_THROW(ReadFindingsFile(path), Failure) << bad;
   }
 }
 

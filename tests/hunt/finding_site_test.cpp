@@ -107,7 +107,7 @@ TEST(BucketSorterTest, SitesAreReadUntilTwentyReRunsInARowFindNoNewOne) {
   const auto sorted = [&](std::uint64_t run, const std::string& function) {
     Finding finding;
     finding.Run = run;
-    finding.Outcome = "crash";
+    finding.Outcome = FindingKind::Crash;
     finding.Code = 11;
     sorter.Sort(finding, crashAt(function));
     return finding;
@@ -120,11 +120,11 @@ TEST(BucketSorterTest, SitesAreReadUntilTwentyReRunsInARowFindNoNewOne) {
   // No more re-runs: the next joins the bucket of its code with the most findings.
   const Finding late = sorted(22, "Elsewhere");
   EXPECT_EQ(reRuns, 22);
-  EXPECT_TRUE(late.Site.is_null());
+  EXPECT_EQ(late.Site, std::nullopt);
   EXPECT_EQ(late.Signature, "crash 11 at ReadHeader");
   // A hang's site is where it was at the timeout; a re-run that crashed instead says nothing.
   Finding hang;
-  hang.Outcome = "hang";
+  hang.Outcome = FindingKind::Hang;
   sorter.Sort(hang, [] {
     DebuggedRun run;
     run.Ending = ProgramEnding::TimedOut;
@@ -134,13 +134,13 @@ TEST(BucketSorterTest, SitesAreReadUntilTwentyReRunsInARowFindNoNewOne) {
   EXPECT_EQ(hang.Signature, "hang at Wait < main");
   EXPECT_EQ(hang.Bucket, 3);
   Finding other;
-  other.Outcome = "hang";
+  other.Outcome = FindingKind::Hang;
   sorter.Sort(other, crashAt("Elsewhere"));
   EXPECT_EQ(other.Signature, "hang at Wait < main");
-  EXPECT_TRUE(other.Site.is_null());
+  EXPECT_EQ(other.Site, std::nullopt);
   // Exits are never re-run.
   Finding exit;
-  exit.Outcome = "exit";
+  exit.Outcome = FindingKind::Exit;
   exit.Code = 4;
   sorter.Sort(exit, crashAt("never"));
   EXPECT_EQ(exit.Signature, "exit 4");

@@ -12,7 +12,6 @@
 #include "hunt/campaign_merge.h"
 #include "hunt/campaign_record.h"
 #include "hunt/hunt_campaign.h"
-#include "hunt/outcome_table.h"
 #include "hunt/run_seed.h"
 #include "platform/file_operations.h"
 #include "support/full_disk.h"
@@ -42,11 +41,11 @@ constexpr auto kTimeout = 1500ms;
 #endif
 
 #ifdef _WIN32
-const FindingOutcome kCrash{"crash", 0xC0000005};
-const FindingOutcome kAbort{"exit", 3};  // the C library's abort exits with 3 there
+const FindingOutcome kCrash{FindingKind::Crash, 0xC0000005};
+const FindingOutcome kAbort{FindingKind::Exit, 3};  // the C library's abort exits with 3 there
 #else
-const FindingOutcome kCrash{"crash", SIGSEGV};
-const FindingOutcome kAbort{"crash", SIGABRT};
+const FindingOutcome kCrash{FindingKind::Crash, SIGSEGV};
+const FindingOutcome kAbort{FindingKind::Crash, SIGABRT};
 #endif
 
 std::string FileText(const std::string& path) {
@@ -113,8 +112,8 @@ class HuntCampaignTest : public ::testing::Test {
     const Bytes bytes = testing::ReadBytes(scratch);
     if (bytes[3] != 0) return std::pair(kCrash, "ReadHeader");
     if (bytes[5] != 0) return std::pair(kAbort, "abort");
-    if (bytes[7] != 0) return std::pair(FindingOutcome{"hang", std::nullopt}, "hang");
-    if (bytes[9] != 0) return std::pair(FindingOutcome{"exit", 4}, "exit");
+    if (bytes[7] != 0) return std::pair(FindingOutcome{FindingKind::Hang, std::nullopt}, "hang");
+    if (bytes[9] != 0) return std::pair(FindingOutcome{FindingKind::Exit, 4}, "exit");
     if (bytes[11] != 0) return std::pair(kCrash, "ReadChunk");
     return std::nullopt;
   }
@@ -152,7 +151,7 @@ TEST_F(HuntCampaignTest, EveryRunThatHitsAFaultIsAFindingReproducibleFromItsRows
   // Without sites, one bucket per outcome and code: both crashes share one.
   std::map<std::string, std::set<std::uint64_t>> bucketsOf;
   for (const Finding& finding : findings)
-    bucketsOf[faultOf[finding.Run]].insert(finding.Bucket.get<std::uint64_t>());
+    bucketsOf[faultOf[finding.Run]].insert(finding.Bucket.value_or(0));
   // The seed is chosen so that every planted fault is hit.
   ASSERT_EQ(bucketsOf.size(), 5u);
   EXPECT_EQ(bucketsOf["ReadHeader"], bucketsOf["ReadChunk"]);
@@ -208,18 +207,21 @@ TEST_F(HuntCampaignTest, EachFaultIsABucketOfItsOwnNarrowedToTheRowThatTriggersI
     faults.insert(fault);
 #ifndef _WIN32
     // A debugger names the function; on Windows the site is the module and offset.
-    if (sites && bucket.Outcome == "crash" && fault != "abort")
+    if (sites && bucket.Outcome == FindingKind::Crash && fault != "abort") {
       EXPECT_NE(bucket.Signature.find(fault), std::string::npos);
+    }
 #endif
     // Where the program hung, read before it was ended.
-    if (sites && fault == "hang") EXPECT_EQ(bucket.Signature.rfind("hang at ", 0), 0u);
+    if (sites && fault == "hang") {
+      EXPECT_EQ(bucket.Signature.rfind("hang at ", 0), 0u);
+    }
   }
   if (sites) {
     EXPECT_EQ(faults.size(), 5u);
   } else {
     EXPECT_EQ(faults.size(), 4u) << report.SitesUnavailable;
   }
-  for (const Finding& finding : report.Findings) EXPECT_TRUE(finding.Narrowed.is_string());
+  for (const Finding& finding : report.Findings) EXPECT_TRUE(finding.Narrowed.has_value());
 }
 
 #ifndef _WIN32
