@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/corruption_mode_names.h"
 #include "engine/hidden_parameter_entry.h"
 #include "hex/hex_text.h"
 
@@ -24,55 +25,52 @@ std::pair<std::string, std::string> SplitRange(const std::string& option, const 
   return {text.substr(0, dash), text.substr(dash + 1)};
 }
 
+// The mode "NAME" or "NAME:ARGUMENT" names in `names`, and its argument; a mode that takes none
+// and is given one is no mode.
+template <typename Mode, std::size_t Count>
+std::pair<Mode, std::string> ModeIn(const std::array<ModeName<Mode>, Count>& names,
+                                    const std::string& text, const std::string& option,
+                                    const char* what) {
+  const auto [name, argument] = SplitMode(text);
+  const ModeName<Mode>* mode = Named(names, name);
+  if (mode == nullptr || (!mode->TakesArgument && !argument.empty()))
+    throw CLI::ValidationError(option, "\"" + text + "\" is not " + what);
+  return {mode->Value, argument};
+}
+
 void ParseValueMode(const std::string& text, CorruptionSettings& settings) {
-  const auto [mode, argument] = SplitMode(text);
-  if (mode == "random" && argument.empty()) {
-    settings.ValueMode = ValueMode::WriteRandom;
-  } else if (mode == "zero" && argument.empty()) {
-    settings.ValueMode = ValueMode::WriteZeroes;
-  } else if (mode == "set") {
+  const auto [mode, argument] = ModeIn(kValueModeNames, text, "--value", "a value mode");
+  settings.ValueMode = mode;
+  if (mode == ValueMode::WriteSpecifiedValue) {
     // The window keeps this one as a number, so it must be a byte here.
     const auto value = CheckHexEntry(argument, 2);
     if (argument.empty() || !value) {
       throw CLI::ValidationError("--value", "set: needs one or two hexadecimal digits");
     }
-    settings.ValueMode = ValueMode::WriteSpecifiedValue;
     settings.SpecifiedValue = static_cast<std::uint8_t>(value->Value);
-  } else if (mode == "inc" || mode == "dec") {
-    settings.ValueMode = mode == "inc" ? ValueMode::IncreaseBy : ValueMode::DecreaseBy;
+  } else if (mode == ValueMode::IncreaseBy || mode == ValueMode::DecreaseBy) {
     settings.StepText = argument;
-  } else {
-    throw CLI::ValidationError("--value", "\"" + text + "\" is not a value mode");
   }
 }
 
 void ParseAddressMode(const std::string& text, CorruptionSettings& settings) {
-  const auto [mode, argument] = SplitMode(text);
-  if (mode == "random" && argument.empty()) {
-    settings.AddressMode = AddressMode::RandomAddresses;
-  } else if (mode == "single") {
-    settings.AddressMode = AddressMode::SingleAddress;
+  const auto [mode, argument] = ModeIn(kAddressModeNames, text, "--address", "an address mode");
+  settings.AddressMode = mode;
+  if (mode == AddressMode::SingleAddress) {
     settings.SingleAddressText = argument;
-  } else if (mode == "range" || mode == "all") {
-    settings.AddressMode = mode == "range" ? AddressMode::RandomInRange : AddressMode::AllInRange;
+  } else if (mode == AddressMode::RandomInRange || mode == AddressMode::AllInRange) {
     std::tie(settings.RangeStartText, settings.RangeEndText) = SplitRange("--address", argument);
-  } else {
-    throw CLI::ValidationError("--address", "\"" + text + "\" is not an address mode");
   }
 }
 
 void ParseSearchCondition(const std::string& text, CorruptionSettings& settings) {
-  const auto [mode, argument] = SplitMode(text);
-  if (mode == "all" && argument.empty()) {
-    settings.SearchCondition = SearchCondition::AllBytes;
-  } else if (mode == "byte") {
-    settings.SearchCondition = SearchCondition::SpecifiedByte;
+  const auto [mode, argument] =
+      ModeIn(kSearchConditionNames, text, "--search", "a search condition");
+  settings.SearchCondition = mode;
+  if (mode == SearchCondition::SpecifiedByte) {
     settings.SearchByteText = argument;
-  } else if (mode == "range") {
-    settings.SearchCondition = SearchCondition::ByteRange;
+  } else if (mode == SearchCondition::ByteRange) {
     std::tie(settings.SearchLowText, settings.SearchHighText) = SplitRange("--search", argument);
-  } else {
-    throw CLI::ValidationError("--search", "\"" + text + "\" is not a search condition");
   }
 }
 

@@ -1,6 +1,7 @@
 #include "hunt/campaign_record.h"
 
 #include "common/failure.h"
+#include "engine/corruption_mode_names.h"
 #include "platform/file_operations.h"
 #include "platform/whole_files.h"
 
@@ -13,52 +14,10 @@ using nlohmann::json;
 constexpr std::int64_t kLargestRecord = std::int64_t{64} << 20;
 constexpr char kFormat[] = "glitchmill hunt campaign 1";
 
-const char* ValueModeName(ValueMode mode) {
-  switch (mode) {
-    case ValueMode::WriteRandom:
-      return "random";
-    case ValueMode::WriteZeroes:
-      return "zero";
-    case ValueMode::WriteSpecifiedValue:
-      return "set";
-    case ValueMode::IncreaseBy:
-      return "inc";
-    case ValueMode::DecreaseBy:
-      return "dec";
-  }
-  return "";
-}
-
-const char* AddressModeName(AddressMode mode) {
-  switch (mode) {
-    case AddressMode::RandomAddresses:
-      return "random";
-    case AddressMode::SingleAddress:
-      return "single";
-    case AddressMode::RandomInRange:
-      return "range";
-    case AddressMode::AllInRange:
-      return "all";
-  }
-  return "";
-}
-
-const char* SearchConditionName(SearchCondition condition) {
-  switch (condition) {
-    case SearchCondition::AllBytes:
-      return "all";
-    case SearchCondition::SpecifiedByte:
-      return "byte";
-    case SearchCondition::ByteRange:
-      return "range";
-  }
-  return "";
-}
-
 // Only what the run reads for its modes: a text a mode does not use changes nothing.
 json CorruptionJson(const CorruptionOptions& options) {
   const CorruptionSettings& settings = options.Settings;
-  json value{{"mode", ValueModeName(settings.ValueMode)}};
+  json value{{"mode", NameOf(kValueModeNames, settings.ValueMode)}};
   switch (settings.ValueMode) {
     case ValueMode::WriteRandom:
       if (options.RandomByteRange.Enabled)
@@ -76,13 +35,13 @@ json CorruptionJson(const CorruptionOptions& options) {
     case ValueMode::WriteZeroes:
       break;
   }
-  json address{{"mode", AddressModeName(settings.AddressMode)}};
+  json address{{"mode", NameOf(kAddressModeNames, settings.AddressMode)}};
   if (settings.AddressMode == AddressMode::SingleAddress)
     address["at"] = settings.SingleAddressText;
   if (settings.AddressMode == AddressMode::RandomInRange ||
       settings.AddressMode == AddressMode::AllInRange)
     address["range"] = {settings.RangeStartText, settings.RangeEndText};
-  json search{{"mode", SearchConditionName(settings.SearchCondition)}};
+  json search{{"mode", NameOf(kSearchConditionNames, settings.SearchCondition)}};
   if (settings.SearchCondition == SearchCondition::SpecifiedByte)
     search["byte"] = settings.SearchByteText;
   if (settings.SearchCondition == SearchCondition::ByteRange)
@@ -114,7 +73,7 @@ json CampaignIdentity(const CampaignSettings& settings, const std::string& sourc
           {"program", ProgramJson(settings.Program)},
           {"when", settings.Rules.Texts()},
           {"timeout_ms", settings.Timeout.count()},
-          {"seed", std::to_string(settings.Seed)}};
+          {"seed", std::to_string(settings.Seed.value())}};
 }
 
 std::uint64_t CampaignRecord::Seed() const {

@@ -16,7 +16,8 @@ inline constexpr char kCampaignFileName[] = "campaign.json";
 inline constexpr char kFindingsFileName[] = "findings.jsonl";
 
 // What makes two hunts one campaign, as JSON: the source's hash and size, the corruption options,
-// the test program's line, what counts, the timeout and the seed (a string: seeds pass 2^53).
+// the test program's line, what counts, the timeout and the seed (a string: seeds pass 2^53),
+// which `settings` must have.
 // Not the number of runs, the jobs or the shard: more runs extend a campaign.
 nlohmann::json CampaignIdentity(const CampaignSettings& settings, const std::string& sourceHash,
                                 std::int64_t sourceSize);

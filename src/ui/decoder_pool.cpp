@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTimer>
+#include <limits>
 #include <optional>
 
 #include "ui/decoding_protocol.h"
@@ -32,7 +33,7 @@ DecoderPool::DecoderPool(QString helper, int helpers, std::chrono::milliseconds 
     Helper* raw = helper.get();
     connect(helper->HangTimer, &QTimer::timeout, this, [this, raw] {
       if (!raw->Current) return;
-      const Job job = *raw->Current;
+      const Job job = std::move(*raw->Current);
       raw->Current.reset();
       // Ended and waited for here, so that its end reports nothing more.
       QProcess* process = raw->Process;
@@ -43,7 +44,7 @@ DecoderPool::DecoderPool(QString helper, int helpers, std::chrono::milliseconds 
       process->deleteLater();
       DecodedImage result;
       result.How = DecodedImage::Ending::HungDecoder;
-      emit Decoded(job.Id, result);
+      job.Answered(result);
       Feed(*raw);
     });
     helpers_.push_back(std::move(helper));
@@ -60,12 +61,15 @@ DecoderPool::~DecoderPool() {
   }
 }
 
-void DecoderPool::Decode(int id, const QString& image, QSize bound, bool urgent) {
-  const Job job{id, image, bound};
-  if (urgent) {
-    waiting_.push_front(job);
+void DecoderPool::Decode(const QString& image, QSize bound, DecodePriority priority,
+                         Answer answer) {
+  Job job{nextId_, image, bound, std::move(answer)};
+  // An id only tells the answer of a helper's one request from a late one of its previous.
+  nextId_ = nextId_ == std::numeric_limits<int>::max() ? 0 : nextId_ + 1;
+  if (priority == DecodePriority::First) {
+    waiting_.push_front(std::move(job));
   } else {
-    waiting_.push_back(job);
+    waiting_.push_back(std::move(job));
   }
   for (auto& helper : helpers_) {
     if (waiting_.empty()) break;
@@ -99,7 +103,7 @@ void DecoderPool::StartHelper(Helper& helper) {
 
 void DecoderPool::Feed(Helper& helper) {
   if (helper.Current || waiting_.empty()) return;
-  helper.Current = waiting_.front();
+  helper.Current = std::move(waiting_.front());
   waiting_.pop_front();
   if (noDecoder_) {
     DecodedImage result;
@@ -187,9 +191,9 @@ void DecoderPool::HelperEnded(Helper& helper) {
 
 void DecoderPool::Finish(Helper& helper, DecodedImage result) {
   helper.HangTimer->stop();
-  const int id = helper.Current->Id;
+  const Answer answered = std::move(helper.Current->Answered);
   helper.Current.reset();
-  emit Decoded(id, result);
+  answered(result);
   Feed(helper);
 }
 

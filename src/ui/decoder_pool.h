@@ -6,6 +6,7 @@
 #include <QString>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,10 +23,15 @@ struct DecodedImage {
   QString Said;  // what the decoder said (why it rejected the image, its warnings)
 };
 
+// Which pictures a pool decodes first.
+enum class DecodePriority {
+  InTurn,  // in the order asked for: the gallery's thumbnails
+  First,   // before every picture waiting: the one the user opened to look at
+};
+
 // Decodes images in helper processes (glitchmill-decoder), a few at once, so that a decoder that
 // crashes or hangs on a damaged image takes down only its helper: that image is reported as
-// having crashed or hung the decoder, the helper is started again, and the rest go on. Images
-// are decoded in the order asked for; `Urgent` ones go first.
+// having crashed or hung the decoder, the helper is started again, and the rest go on.
 class DecoderPool : public QObject {
   Q_OBJECT
 
@@ -37,21 +43,22 @@ class DecoderPool : public QObject {
   // Ends every helper.
   ~DecoderPool() override;
 
-  // Asks for `image` scaled to fit `bound`; Decoded(id, ...) comes later on the event loop.
-  void Decode(int id, const QString& image, QSize bound, bool urgent = false);
-  // Drops the images not started yet; those being decoded still come.
+  // What became of one image asked for.
+  using Answer = std::function<void(const DecodedImage&)>;
+
+  // Asks for `image` scaled to fit `bound`; `answer` gets it on the event loop, once.
+  void Decode(const QString& image, QSize bound, DecodePriority priority, Answer answer);
+  // Drops the images not started yet, unanswered; those being decoded are still answered.
   void DropWaiting();
   // Images asked for and not answered yet.
   int Outstanding() const;
 
- signals:
-  void Decoded(int id, const glitchmill::ui::DecodedImage& result);
-
  private:
   struct Job {
-    int Id;
+    int Id;  // the helper's answer names it
     QString Image;
     QSize Bound;
+    Answer Answered;
   };
   struct Helper;
 
@@ -64,6 +71,7 @@ class DecoderPool : public QObject {
   QString program_;
   std::chrono::milliseconds hangAfter_;
   QString scratch_;
+  int nextId_ = 0;
   std::deque<Job> waiting_;
   std::vector<std::unique_ptr<Helper>> helpers_;
   bool noDecoder_ = false;

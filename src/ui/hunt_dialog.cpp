@@ -23,7 +23,7 @@ namespace glitchmill::ui {
 
 HuntDialog::HuntDialog(QWidget* owner, const QString& programLine, const QString& corruption,
                        const QString& outFolder, Prepare prepare)
-    : QDialog(owner), prepare_(std::move(prepare)) {
+    : WorkDialog(owner), prepare_(std::move(prepare)) {
   setObjectName("HuntDialog");
   setWindowTitle("Hunt");
   setWindowModality(Qt::WindowModal);
@@ -113,22 +113,21 @@ void HuntDialog::BuildChoices(const QString& programLine, const QString& corrupt
   form->addRow("Output folder:", outFolder_);
 }
 
-HuntDialog::~HuntDialog() {
-  cancelFlag_.Raise();
-  if (worker_.joinable()) worker_.join();
-}
+HuntDialog::~HuntDialog() { work_.CancelAndWait(); }
 
 void HuntDialog::Start() {
   if (Running()) return;
   std::string problem;
-  if (!CountingRules::Parse({when_->text().toStdString()}, problem)) {
+  const std::optional<CountingRules> rules =
+      CountingRules::Parse({when_->text().toStdString()}, problem);
+  if (!rules) {
     Boxes().ShowInformation("What counts: " + QString::fromStdString(problem) + ".");
     return;
   }
   HuntChoices choices;
   choices.Runs = runs_->value();
   choices.Jobs = jobs_->value();
-  choices.When = when_->text().toStdString();
+  choices.When = *rules;
   choices.TimeoutSeconds = timeout_->value();
   choices.Narrow = narrow_->isChecked();
   choices.OutFolder = outFolder_->text().toStdString();
@@ -142,25 +141,21 @@ void HuntDialog::Start() {
   load_->setEnabled(false);
   status_->setText("Trying the clean source...");
 
-  worker_ = std::thread([this, request = std::move(*request)] {
-    HuntObserver observer;
-    observer.Progress = [this](const HuntProgress& now) {
-      QMetaObject::invokeMethod(
-          this, [this, now] { ShowProgress(now); }, Qt::QueuedConnection);
-    };
-    observer.Found = [this](const Finding& finding) {
-      QMetaObject::invokeMethod(
-          this, [this, finding] { AddFinding(finding); }, Qt::QueuedConnection);
-    };
-    HuntReport report = RunHunt(request, observer, &cancelFlag_);
-    QMetaObject::invokeMethod(
-        this,
-        [this, report = std::move(report), folder = request.OutFolder] {
-          folder_ = folder;
-          Finished(report);
-        },
-        Qt::QueuedConnection);
-  });
+  work_.Start(
+      [this, request = std::move(*request)](const CancelFlag& cancel) {
+        HuntObserver observer;
+        observer.Progress = [this](const HuntProgress& now) {
+          work_.Post([this, now] { ShowProgress(now); });
+        };
+        observer.Found = [this](const Finding& finding) {
+          work_.Post([this, finding] { AddFinding(finding); });
+        };
+        return std::pair(RunHunt(request, observer, &cancel), request.OutFolder);
+      },
+      [this](const std::pair<HuntReport, std::string>& ended) {
+        folder_ = ended.second;
+        Finished(ended.first);
+      });
 }
 
 void HuntDialog::ShowProgress(const HuntProgress& progress) {
@@ -204,8 +199,7 @@ void HuntDialog::ShowBuckets() {
 }
 
 void HuntDialog::Finished(const HuntReport& report) {
-  if (worker_.joinable()) worker_.join();
-  if (closeOwner_) {
+  if (OwnerCloseRequested()) {
     accept();
     return;
   }
@@ -271,14 +265,9 @@ void HuntDialog::reject() {
     QDialog::reject();
     return;
   }
-  cancelFlag_.Raise();
+  work_.Cancel();
   cancel_->setEnabled(false);
   status_->setText("Cancelling: ending the runs going on...");
-}
-
-void HuntDialog::CancelAndCloseOwner() {
-  closeOwner_ = true;
-  reject();
 }
 
 }  // namespace glitchmill::ui

@@ -36,7 +36,7 @@ QLabel* LegendEntry(RowStanding standing, const QString& text) {
 NarrowingDialog::NarrowingDialog(QWidget* owner, const QString& programLine,
                                  std::size_t selectedRows, std::size_t allRows,
                                  std::int64_t fileSize, Prepare prepare)
-    : QDialog(owner), prepare_(std::move(prepare)), fileSize_(fileSize) {
+    : WorkDialog(owner), prepare_(std::move(prepare)), fileSize_(fileSize) {
   setObjectName("NarrowingDialog");
   setWindowTitle("Find the combinations that matter");
   setWindowModality(Qt::WindowModal);
@@ -167,10 +167,7 @@ QHBoxLayout* NarrowingDialog::BuildButtons() {
   return buttons;
 }
 
-NarrowingDialog::~NarrowingDialog() {
-  cancelFlag_.Raise();
-  if (worker_.joinable()) worker_.join();
-}
+NarrowingDialog::~NarrowingDialog() { work_.CancelAndWait(); }
 
 NarrowingChoices NarrowingDialog::Choices() const {
   NarrowingChoices choices;
@@ -223,34 +220,32 @@ void NarrowingDialog::Start() {
   start_->setEnabled(false);
   status_->setText("Running the test program with all rows and with none...");
 
-  worker_ = std::thread([this, request = std::move(*request)] {
-    const auto progress = [this](const RowSearchProgress& now) {
-      QMetaObject::invokeMethod(
-          this, [this, now] { ShowProgress(now); }, Qt::QueuedConnection);
-    };
-    const JudgeFunction judge = [this](const RowSubset&) {
-      TrialOutcome::Answer answer = TrialOutcome::Answer::CannotTell;
-      QMetaObject::invokeMethod(
-          this, [this, &answer] { answer = AskUser(); }, Qt::BlockingQueuedConnection);
-      return answer;
-    };
-    // What the search gives back goes to the dialog's thread in the call itself.
-    std::optional<NarrowingReport> report;
-    QString failure;
-    try {
-      report = RunNarrowing(request, progress, &cancelFlag_, judge);
-    } catch (...) {
-      failure = QString::fromStdString(CurrentExceptionAsFailure().Message());
-    }
-    QMetaObject::invokeMethod(
-        this, [this, report = std::move(report), failure] { Finished(report, failure); },
-        Qt::QueuedConnection);
-  });
+  // What the search gives back: its report, or why it could not start.
+  using Ended = std::pair<std::optional<NarrowingReport>, QString>;
+  work_.Start(
+      [this, request = std::move(*request)](const CancelFlag& cancel) {
+        const auto progress = [this](const RowSearchProgress& now) {
+          work_.Post([this, now] { ShowProgress(now); });
+        };
+        const JudgeFunction judge = [this](const RowSubset&) {
+          TrialOutcome::Answer answer = TrialOutcome::Answer::CannotTell;
+          work_.Ask([this, &answer] { answer = AskUser(); });
+          return answer;
+        };
+        Ended ended;
+        try {
+          ended.first = RunNarrowing(request, progress, &cancel, judge);
+        } catch (...) {
+          ended.second = QString::fromStdString(CurrentExceptionAsFailure().Message());
+        }
+        return ended;
+      },
+      [this](const Ended& ended) { Finished(ended.first, ended.second); });
 }
 
 TrialOutcome::Answer NarrowingDialog::AskUser() {
   // A cancelled search asks nothing more: its runs end without a verdict.
-  if (cancelFlag_.Raised()) return TrialOutcome::Answer::CannotTell;
+  if (work_.Cancelled()) return TrialOutcome::Answer::CannotTell;
   return Boxes().JudgeRun("Does the file still do it?");
 }
 
@@ -266,7 +261,6 @@ void NarrowingDialog::ShowProgress(const RowSearchProgress& progress) {
 
 void NarrowingDialog::Finished(const std::optional<NarrowingReport>& report,
                                const QString& failure) {
-  if (worker_.joinable()) worker_.join();
   report_ = report;
   startFailure_ = failure;
   if (report_) strip_->SetStandings(report_->Search.Standings);
@@ -279,14 +273,9 @@ void NarrowingDialog::reject() {
     return;
   }
   // The search ends with its best set; the dialog closes once its runs have ended.
-  cancelFlag_.Raise();
+  work_.Cancel();
   cancel_->setEnabled(false);
   status_->setText("Cancelling: ending the test runs...");
-}
-
-void NarrowingDialog::CancelAndCloseOwner() {
-  closeOwner_ = true;
-  reject();
 }
 
 }  // namespace glitchmill::ui

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QDialog>
 #include <functional>
 #include <optional>
-#include <thread>
 
-#include "common/cancel_flag.h"
 #include "narrowing/narrowing_session.h"
+#include "ui/background_work.h"
+#include "ui/work_dialog.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -38,7 +37,7 @@ struct NarrowingChoices {
 // Window-modal: the window behind it repaints but takes no input. While the search runs,
 // closing the dialog, Escape and closing the window behind it all cancel it; the dialog ends
 // only once every test run has ended.
-class NarrowingDialog : public QDialog {
+class NarrowingDialog : public WorkDialog {
   Q_OBJECT
 
  public:
@@ -49,10 +48,9 @@ class NarrowingDialog : public QDialog {
                   std::size_t allRows, std::int64_t fileSize, Prepare prepare);
   ~NarrowingDialog() override;
 
-  bool Running() const { return worker_.joinable(); }
-  // Ends the search with its best set so far, and the window behind once it has ended.
-  void CancelAndCloseOwner();
-  bool OwnerCloseRequested() const { return closeOwner_; }
+  bool Running() const { return work_.Running(); }
+  // Cancelled, the search ends with its best set so far.
+  bool KeepsOwnerOpen() const override { return Running(); }
 
   // After the dialog ended: what the search found, or why it could not start.
   const std::optional<NarrowingReport>& Report() const { return report_; }
@@ -90,11 +88,9 @@ class NarrowingDialog : public QDialog {
   QPushButton* start_;
   QPushButton* cancel_;
 
-  CancelFlag cancelFlag_;
-  std::thread worker_;
+  BackgroundWork work_{this};
   std::optional<NarrowingReport> report_;
   QString startFailure_;
-  bool closeOwner_ = false;
 };
 
 }  // namespace glitchmill::ui

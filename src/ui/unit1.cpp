@@ -3,9 +3,6 @@
 
 #include "ui/unit1.h"
 
-#include "ui/hunt_dialog.h"
-#include "ui/variants_dialog.h"
-
 #include <QAbstractEventDispatcher>
 #include <QMouseEvent>
 #include <initializer_list>
@@ -17,11 +14,11 @@
 #include "ui/hidden_feature_tips.h"
 #include "ui/long_work_progress.h"
 #include "ui/modal_boxes.h"
-#include "ui/narrowing_dialog.h"
 #include "ui/numeric_field.h"
 #include "ui/surface_widgets.h"
 #include "ui/text_field.h"
 #include "ui/window_outward_operations.h"
+#include "ui/work_dialog.h"
 
 namespace glitchmill::ui {
 
@@ -66,20 +63,10 @@ void TForm1::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  // A search going on is cancelled first; the window closes once its test runs have ended.
-  if (activeSearch_ != nullptr && activeSearch_->Running()) {
-    activeSearch_->CancelAndCloseOwner();
-    event->ignore();
-    return;
-  }
-  if (activeHunt_ != nullptr && activeHunt_->Running()) {
-    activeHunt_->CancelAndCloseOwner();
-    event->ignore();
-    return;
-  }
-  // The gallery ends its work at once and closes, then the window.
-  if (activeVariants_ != nullptr) {
-    activeVariants_->CancelAndCloseOwner();
+  // A search or hunt going on is cancelled first, and the window closes once its test runs have
+  // ended; the gallery ends its work at once and closes, then the window.
+  if (activeWork_ != nullptr && activeWork_->KeepsOwnerOpen()) {
+    activeWork_->CancelAndCloseOwner();
     event->ignore();
     return;
   }
@@ -94,6 +81,15 @@ void TForm1::closeEvent(QCloseEvent* event) {
   Timer1->stop();
   if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->disconnect(this);
   QWidget::closeEvent(event);
+}
+
+bool TForm1::ShowWorkDialog(WorkDialog& dialog) {
+  activeWork_ = &dialog;
+  dialog.exec();
+  activeWork_ = nullptr;
+  if (!dialog.OwnerCloseRequested()) return true;
+  close();
+  return false;
 }
 
 void TForm1::ShowToggle(const char* text, bool on) {

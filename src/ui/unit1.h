@@ -22,12 +22,10 @@ namespace glitchmill::ui {
 class CombinationTableModel;
 class DoubleClickLabel;
 class HexField;
-class HuntDialog;
-class VariantsDialog;
-class NarrowingDialog;
 class NumericField;
 class SurfaceGroupBox;
 class TextField;
+class WorkDialog;
 
 // The module's state that outlives an event: the session of the core, and the window's own
 // toggles. One instance for the life of the program.
@@ -272,11 +270,12 @@ class TForm1 : public QWidget {
   void AlignColumnsAndShowWindow();
   void RunBatch(BatchDirection direction);
   void MoveRange(RangeMove move);
+  // Shows `dialog` (window-modal) as the work the window waits for before it closes. False when
+  // the window was closed meanwhile (it is closed now): the caller then does nothing more.
+  bool ShowWorkDialog(WorkDialog& dialog);
 
-  // The search running from the combination list's menu, if any.
-  NarrowingDialog* activeSearch_ = nullptr;
-  HuntDialog* activeHunt_ = nullptr;
-  VariantsDialog* activeVariants_ = nullptr;
+  // The search, hunt or gallery open, if any.
+  WorkDialog* activeWork_ = nullptr;
 };
 
 // The program's one window, once created.

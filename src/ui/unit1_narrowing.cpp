@@ -107,13 +107,7 @@ void TForm1::FindCombinationsThatMatter() {
 
   NarrowingDialog dialog(this, programLine, selected.size(), rowCount, session.LastAddress + 1,
                          prepare);
-  activeSearch_ = &dialog;
-  dialog.exec();
-  activeSearch_ = nullptr;
-  if (dialog.OwnerCloseRequested()) {
-    close();
-    return;
-  }
+  if (!ShowWorkDialog(dialog)) return;
   if (!dialog.StartFailure().isEmpty()) {
     Boxes().ShowInformation(dialog.StartFailure());
     return;

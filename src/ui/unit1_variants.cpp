@@ -44,13 +44,7 @@ void TForm1::ShowVariants() {
   recipe.Corruption = ReadCorruptionOptions();
   const QString summary = CorruptionSummary(recipe.Corruption);
   VariantsDialog dialog(this, std::move(recipe), summary, DecoderProgram());
-  activeVariants_ = &dialog;
-  dialog.exec();
-  activeVariants_ = nullptr;
-  if (dialog.OwnerCloseRequested()) {
-    close();
-    return;
-  }
+  if (!ShowWorkDialog(dialog)) return;
   if (!dialog.ChosenRows().empty()) LoadCombinationFile(dialog.ChosenRows());
 }
 

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
@@ -31,8 +32,6 @@ const QSize kThumbnail(160, 120);
 const QSize kLargeView(2560, 2560);
 // Longer than any decoder takes on a picture at these sizes, even on a slow machine.
 constexpr std::chrono::milliseconds kDecoderHangs{5000};
-// Viewer requests are told from thumbnails by their ids.
-constexpr int kFirstViewerId = 1 << 24;
 
 QString FormatsRead() {
   QStringList formats;
@@ -64,7 +63,7 @@ std::string FolderOf(const std::string& path) {
 
 VariantsDialog::VariantsDialog(QWidget* owner, VariantRecipe recipe, const QString& corruption,
                                const QString& decoder)
-    : QDialog(owner),
+    : WorkDialog(owner),
       recipe_(std::move(recipe)),
       scratch_(std::make_unique<ScratchFolder>("glitchmill-variants-")) {
   setObjectName("VariantsDialog");
@@ -77,9 +76,23 @@ VariantsDialog::VariantsDialog(QWidget* owner, VariantRecipe recipe, const QStri
     throw Failure(kInOutErrorKind, "Cannot create a folder in " + scratch_->Path());
   pool_ = new DecoderPool(decoder, std::max(1, QThread::idealThreadCount()), kDecoderHangs,
                           QString::fromStdString(decodedFolder), this);
-  connect(pool_, &DecoderPool::Decoded, this, &VariantsDialog::Decoded);
 
   auto* layout = new QVBoxLayout(this);
+  layout->addLayout(BuildChoices(corruption));
+  layout->addWidget(BuildGallery(), 1);
+  progress_ = new QProgressBar;
+  progress_->setObjectName("VariantsProgress");
+  progress_->setFormat("%v of %m variants");
+  progress_->setRange(0, 1);
+  progress_->setValue(0);
+  status_ = PlainLabel("Not made yet.", "VariantsStatus");
+  layout->addWidget(progress_);
+  layout->addWidget(status_);
+  layout->addLayout(BuildButtons());
+  UpdateButtons();
+}
+
+QFormLayout* VariantsDialog::BuildChoices(const QString& corruption) {
   auto* form = new QFormLayout;
   form->addRow("Source:", PlainLabel(QString::fromStdString(recipe_.SourcePath), "SourceLine"));
   form->addRow("Each variant corrupts:", PlainLabel(corruption, "CorruptionSummary"));
@@ -97,8 +110,10 @@ VariantsDialog::VariantsDialog(QWidget* owner, VariantRecipe recipe, const QStri
   choices->addWidget(new QLabel("Seed:"));
   choices->addWidget(seed_, 1);
   form->addRow("Variants:", choices);
-  layout->addLayout(form);
+  return form;
+}
 
+QListView* VariantsDialog::BuildGallery() {
   model_ = new VariantGalleryModel(kThumbnail, this);
   gallery_ = new QListView;
   gallery_->setObjectName("VariantGallery");
@@ -113,17 +128,14 @@ VariantsDialog::VariantsDialog(QWidget* owner, VariantRecipe recipe, const QStri
   gallery_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   gallery_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   gallery_->installEventFilter(this);
-  layout->addWidget(gallery_, 1);
+  connect(gallery_, &QListView::doubleClicked, this,
+          [this](const QModelIndex& index) { OpenViewer(index.row()); });
+  connect(gallery_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &VariantsDialog::UpdateButtons);
+  return gallery_;
+}
 
-  progress_ = new QProgressBar;
-  progress_->setObjectName("VariantsProgress");
-  progress_->setFormat("%v of %m variants");
-  progress_->setRange(0, 1);
-  progress_->setValue(0);
-  status_ = PlainLabel("Not made yet.", "VariantsStatus");
-  layout->addWidget(progress_);
-  layout->addWidget(status_);
-
+QHBoxLayout* VariantsDialog::BuildButtons() {
   const auto button = [](const char* text, const char* name) {
     auto* made = new QPushButton(text);
     made->setObjectName(name);
@@ -143,7 +155,6 @@ VariantsDialog::VariantsDialog(QWidget* owner, VariantRecipe recipe, const QStri
   buttons->addStretch(1);
   buttons->addWidget(cancel_);
   buttons->addWidget(close);
-  layout->addLayout(buttons);
 
   connect(make_, &QPushButton::clicked, this, &VariantsDialog::Make);
   connect(more_, &QPushButton::clicked, this, [this] { StartBatch(count_->value()); });
@@ -156,11 +167,7 @@ VariantsDialog::VariantsDialog(QWidget* owner, VariantRecipe recipe, const QStri
   connect(load_, &QPushButton::clicked, this, &VariantsDialog::LoadChosen);
   connect(cancel_, &QPushButton::clicked, this, &VariantsDialog::Cancel);
   connect(close, &QPushButton::clicked, this, &VariantsDialog::reject);
-  connect(gallery_, &QListView::doubleClicked, this,
-          [this](const QModelIndex& index) { OpenViewer(index.row()); });
-  connect(gallery_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          &VariantsDialog::UpdateButtons);
-  UpdateButtons();
+  return buttons;
 }
 
 VariantsDialog::~VariantsDialog() {
@@ -171,7 +178,7 @@ VariantsDialog::~VariantsDialog() {
 }
 
 bool VariantsDialog::Running() const {
-  return worker_.joinable() || (pool_ != nullptr && pool_->Outstanding() > 0);
+  return work_.Running() || (pool_ != nullptr && pool_->Outstanding() > 0);
 }
 
 void VariantsDialog::Make() {
@@ -192,36 +199,31 @@ void VariantsDialog::Make() {
 }
 
 void VariantsDialog::StartBatch(int count) {
-  if (worker_.joinable() || !batchSeeded_) return;
+  if (work_.Running() || !batchSeeded_) return;
   const std::uint64_t first = nextNumber_;
   nextNumber_ += static_cast<std::uint64_t>(count);
   asked_ += count;
   failure_.clear();
-  cancelFlag_ = std::make_unique<CancelFlag>();
-  CancelFlag* cancel = cancelFlag_.get();
-  worker_ = std::thread([this, first, count, cancel] {
-    const VariantBatchReport report = MakeVariants(
-        recipe_, first, static_cast<std::uint64_t>(count), copiesFolder_,
-        [this](const Variant& variant) {
-          QMetaObject::invokeMethod(
-              this, [this, variant] { AddVariant(variant); }, Qt::QueuedConnection);
-        },
-        cancel);
-    QMetaObject::invokeMethod(
-        this, [this, report] { BatchMade(report); }, Qt::QueuedConnection);
-  });
+  work_.Start(
+      [this, first, count](const CancelFlag& cancel) {
+        return MakeVariants(
+            recipe_, first, static_cast<std::uint64_t>(count), copiesFolder_,
+            [this](const Variant& variant) { work_.Post([this, variant] { AddVariant(variant); }); },
+            &cancel);
+      },
+      [this](const VariantBatchReport& report) { BatchMade(report); });
   ShowStatus();
   UpdateButtons();
 }
 
 void VariantsDialog::AddVariant(const Variant& variant) {
   const int row = model_->Add(variant);
-  pool_->Decode(row, QString::fromStdString(variant.CopyPath), kThumbnail);
+  pool_->Decode(QString::fromStdString(variant.CopyPath), kThumbnail, DecodePriority::InTurn,
+                [this, row](const DecodedImage& result) { ThumbnailDecoded(row, result); });
   ShowStatus();
 }
 
 void VariantsDialog::BatchMade(const VariantBatchReport& report) {
-  if (worker_.joinable()) worker_.join();
   // What was asked for and not made is no longer waited for.
   asked_ = model_->rowCount();
   failure_ = report.Failure;
@@ -230,24 +232,8 @@ void VariantsDialog::BatchMade(const VariantBatchReport& report) {
   UpdateButtons();
 }
 
-void VariantsDialog::Decoded(int id, const DecodedImage& result) {
-  if (id >= kFirstViewerId) {
-    const auto viewer = viewers_.find(id);
-    if (viewer == viewers_.end()) return;
-    if (viewer->second != nullptr) {
-      if (result.How == DecodedImage::Ending::Decoded) {
-        viewer->second->ShowImage(result.Image, result.Said);
-      } else {
-        VariantGalleryModel::Entry entry;
-        entry.Now = VariantGalleryModel::StateAfter(result.How);
-        entry.Said = result.Said;
-        viewer->second->ShowState(VariantGalleryModel::StateText(entry));
-      }
-    }
-    viewers_.erase(viewer);
-    return;
-  }
-  model_->SetDecoded(id, result);
+void VariantsDialog::ThumbnailDecoded(int row, const DecodedImage& result) {
+  model_->SetDecoded(row, result);
   ++decoded_;
   crashed_ += result.How == DecodedImage::Ending::CrashedDecoder ? 1 : 0;
   hung_ += result.How == DecodedImage::Ending::HungDecoder ? 1 : 0;
@@ -256,7 +242,7 @@ void VariantsDialog::Decoded(int id, const DecodedImage& result) {
 }
 
 void VariantsDialog::Cancel() {
-  if (cancelFlag_) cancelFlag_->Raise();
+  work_.Cancel();
   pool_->DropWaiting();
   model_->MarkWaitingNotDecoded();
   // Those dropped are done with; the ones being decoded still come.
@@ -280,7 +266,7 @@ void VariantsDialog::ShowStatus() {
 }
 
 void VariantsDialog::UpdateButtons() {
-  const bool making = worker_.joinable();
+  const bool making = work_.Running();
   const int chosen = static_cast<int>(ChosenRowsInOrder().size());
   make_->setEnabled(!batchSeeded_);
   count_->setEnabled(!making);
@@ -329,9 +315,20 @@ void VariantsDialog::OpenViewer(int row) {
   if (row < 0 || row >= model_->rowCount()) return;
   const Variant& variant = model_->At(row).Made;
   auto* viewer = new VariantViewer(this, QString::fromStdString(NamePart(variant.CopyPath)));
-  const int id = kFirstViewerId + viewerIds_++;
-  viewers_[id] = viewer;
-  pool_->Decode(id, QString::fromStdString(variant.CopyPath), kLargeView, true);
+  // The user waits for this one: it goes before the thumbnails still waiting. The viewer may be
+  // closed by then.
+  pool_->Decode(QString::fromStdString(variant.CopyPath), kLargeView, DecodePriority::First,
+                [viewer = QPointer<VariantViewer>(viewer)](const DecodedImage& result) {
+                  if (viewer == nullptr) return;
+                  if (result.How == DecodedImage::Ending::Decoded) {
+                    viewer->ShowImage(result.Image, result.Said);
+                    return;
+                  }
+                  VariantGalleryModel::Entry entry;
+                  entry.Now = VariantGalleryModel::StateAfter(result.How);
+                  entry.Said = result.Said;
+                  viewer->ShowState(VariantGalleryModel::StateText(entry));
+                });
   viewer->show();
 }
 
@@ -349,19 +346,13 @@ bool VariantsDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void VariantsDialog::StopWork() {
-  if (cancelFlag_) cancelFlag_->Raise();
-  if (worker_.joinable()) worker_.join();
+  work_.CancelAndWait();
   if (pool_ != nullptr) pool_->DropWaiting();
 }
 
 void VariantsDialog::reject() {
   StopWork();
   QDialog::reject();
-}
-
-void VariantsDialog::CancelAndCloseOwner() {
-  closeOwner_ = true;
-  reject();
 }
 
 }  // namespace glitchmill::ui

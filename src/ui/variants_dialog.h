@@ -1,17 +1,16 @@
 #pragma once
 
-#include <QDialog>
-#include <QPointer>
-#include <map>
 #include <memory>
 #include <optional>
 #include <random>
-#include <thread>
 
-#include "common/cancel_flag.h"
 #include "platform/scratch_folder.h"
+#include "ui/background_work.h"
+#include "ui/work_dialog.h"
 #include "variants/variant_batch.h"
 
+class QFormLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -30,8 +29,9 @@ class VariantViewer;
 // with a seed of its own, shown as thumbnails as soon as each is decoded (out of the window's
 // process: see DecoderPool). The user marks the good ones and keeps them beside the source or in
 // a folder, loads one's rows into the combination list, or asks for more. Window-modal; closing
-// it ends what it does and removes the scratch folder.
-class VariantsDialog : public QDialog {
+// it ends what it does and removes the scratch folder, and closing the window behind closes it
+// first.
+class VariantsDialog : public WorkDialog {
   Q_OBJECT
 
  public:
@@ -43,8 +43,8 @@ class VariantsDialog : public QDialog {
 
   // Variants being made or decoded.
   bool Running() const;
-  void CancelAndCloseOwner();
-  bool OwnerCloseRequested() const { return closeOwner_; }
+  // The gallery ends its work at once and closes before the window does.
+  bool KeepsOwnerOpen() const override { return true; }
   // After the dialog ended: the rows of the variant to load into the list, or empty. Valid until
   // the dialog goes (the scratch folder goes with it).
   const std::string& ChosenRows() const { return chosenRows_; }
@@ -56,11 +56,14 @@ class VariantsDialog : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QFormLayout* BuildChoices(const QString& corruption);
+  QListView* BuildGallery();
+  QHBoxLayout* BuildButtons();
   void Make();
   void StartBatch(int count);
   void AddVariant(const Variant& variant);
   void BatchMade(const VariantBatchReport& report);
-  void Decoded(int id, const DecodedImage& result);
+  void ThumbnailDecoded(int row, const DecodedImage& result);
   void Cancel();
   void ShowStatus();
   void UpdateButtons();
@@ -87,8 +90,7 @@ class VariantsDialog : public QDialog {
   QPushButton* load_;
   QPushButton* cancel_;
 
-  std::unique_ptr<CancelFlag> cancelFlag_;
-  std::thread worker_;
+  BackgroundWork work_{this};
   bool batchSeeded_ = false;
   std::uint64_t nextNumber_ = 1;
   int asked_ = 0;    // variants asked for in all batches
@@ -97,9 +99,6 @@ class VariantsDialog : public QDialog {
   int hung_ = 0;     // and that hung it
   std::string failure_;
   std::mt19937_64 keptNames_{std::random_device{}()};
-  int viewerIds_ = 0;
-  std::map<int, QPointer<VariantViewer>> viewers_;
-  bool closeOwner_ = false;
   std::string chosenRows_;
 };
 

@@ -209,5 +209,33 @@ TEST(CampaignRecordTest, ARecordReadsBackAndAnotherCampaignIsNamedByWhatDiffers)
   EXPECT_THROW(ReadCampaignRecord(folder.Path().string()), Failure);
 }
 
+TEST(CampaignRecordTest, TheModesAreNamedAsCampaignsAlreadyWrittenNameThem) {
+  // Campaigns written before are recognised by these names: a new name would make a hunt refuse
+  // to go on with its own folder.
+  CampaignSettings settings;
+  settings.Seed = 1;
+  CorruptionSettings& corruption = settings.Corruption.Settings;
+  const auto modes = [&] {
+    const nlohmann::json identity = CampaignIdentity(settings, "00", 1).at("corruption");
+    return identity.at("value").at("mode").get<std::string>() + " " +
+           identity.at("address").at("mode").get<std::string>() + " " +
+           identity.at("search").at("mode").get<std::string>();
+  };
+  EXPECT_EQ(modes(), "random random all");
+  corruption.ValueMode = ValueMode::IncreaseBy;
+  corruption.AddressMode = AddressMode::AllInRange;
+  corruption.SearchCondition = SearchCondition::SpecifiedByte;
+  EXPECT_EQ(modes(), "inc all byte");
+  corruption.ValueMode = ValueMode::WriteSpecifiedValue;
+  corruption.AddressMode = AddressMode::SingleAddress;
+  corruption.SearchCondition = SearchCondition::ByteRange;
+  EXPECT_EQ(modes(), "set single range");
+  corruption.ValueMode = ValueMode::DecreaseBy;
+  corruption.AddressMode = AddressMode::RandomInRange;
+  EXPECT_EQ(modes(), "dec range range");
+  corruption.ValueMode = ValueMode::WriteZeroes;
+  EXPECT_EQ(modes().substr(0, 4), "zero");
+}
+
 }  // namespace
 }  // namespace glitchmill

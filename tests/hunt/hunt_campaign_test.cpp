@@ -95,7 +95,6 @@ class HuntCampaignTest : public ::testing::Test {
     campaign.Timeout = kTimeout;
     campaign.Runs = kRuns;
     campaign.Seed = kSeed;
-    request.SeedGiven = true;
     request.Jobs = 2;
     request.OutFolder = out;
     // Sites cost a re-run under a debugger each: only the tests of buckets read them.
@@ -265,7 +264,7 @@ TEST_F(HuntCampaignTest, ATornLastLineIsDroppedAndMoreRunsExtendTheCampaign) {
   ASSERT_EQ(RunHunt(request, {}, nullptr).Ending, HuntEnding::Completed);
   std::ofstream(request.OutFolder + "/findings.jsonl", std::ios::app) << "{\"run\":40,\"seed\":\"1";
   request.Campaign.Runs = kRuns;
-  request.SeedGiven = false;  // the folder's campaign gives it
+  request.Campaign.Seed.reset();  // the folder's campaign gives it
   const HuntReport report = RunHunt(request, {}, nullptr);
   ASSERT_EQ(report.Ending, HuntEnding::Completed) << report.Message;
   EXPECT_TRUE(report.TornLineDropped);

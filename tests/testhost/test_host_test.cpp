@@ -131,7 +131,9 @@ TEST(TestHostTest, ARunningScriptEndsByItsPath) {
   };
   ASSERT_TRUE(LaunchProgram(script, ""));
   ASSERT_TRUE(testing::WaitFor(running));
-  EXPECT_EQ(TerminateTestProgram(script), 1);
+  // The shell itself, and a copy of it caught between its fork and the exec of `sleep` (which
+  // still shows the script's path): each is part of the running script and ends with it.
+  EXPECT_GE(TerminateTestProgram(script), 1);
   EXPECT_TRUE(testing::WaitFor([&] { return !running(); }));
 }
 #endif

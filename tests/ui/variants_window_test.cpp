@@ -105,11 +105,12 @@ TEST(DecoderPoolTest, DecodesEachFormatScaledAndSurvivesADecoderThatCrashesOrHan
   {
     DecoderPool pool(glitchmill::testing::programs::kDecoder, 2, kHangAfter,
                      QString::fromStdString(scratch));
-    QObject::connect(&pool, &DecoderPool::Decoded,
-                     [&](int id, const DecodedImage& result) { answers[id] = result; });
-    for (std::size_t id = 0; id < images.size(); ++id)
-      pool.Decode(static_cast<int>(id), QString::fromStdString(folder.File(images[id].first)),
-                  QSize(160, 120));
+    for (std::size_t id = 0; id < images.size(); ++id) {
+      pool.Decode(QString::fromStdString(folder.File(images[id].first)), QSize(160, 120),
+                  DecodePriority::InTurn, [&answers, id](const DecodedImage& result) {
+                    answers[static_cast<int>(id)] = result;
+                  });
+    }
     EXPECT_TRUE(QTest::qWaitFor([&] { return answers.size() == images.size(); }, kAnswered));
     EXPECT_EQ(pool.Outstanding(), 0);
   }
@@ -144,9 +145,10 @@ TEST(DecoderPoolTest, WithoutItsDecoderEveryPictureSaysWhy) {
   std::map<int, DecodedImage> answers;
   DecoderPool pool(QString::fromStdString(folder.File("no-decoder")), 2, kHangAfter,
                    QString::fromStdString(folder.Path().string()));
-  QObject::connect(&pool, &DecoderPool::Decoded,
-                   [&](int id, const DecodedImage& result) { answers[id] = result; });
-  for (int id = 0; id < 5; ++id) pool.Decode(id, "picture.png", QSize(160, 120));
+  for (int id = 0; id < 5; ++id) {
+    pool.Decode("picture.png", QSize(160, 120), DecodePriority::InTurn,
+                [&answers, id](const DecodedImage& result) { answers[id] = result; });
+  }
   ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 5; }, kAnswered));
   for (const auto& [id, answer] : answers) {
     EXPECT_EQ(answer.How, DecodedImage::Ending::NoDecoder);
