@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/session_request.h"
-#include "testhost/test_host.h"
+#include "testhost/hosted_program.h"
 
 namespace CLI {
 class App;

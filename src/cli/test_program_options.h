@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "testhost/test_host.h"
+#include "testhost/hosted_program.h"
 
 namespace CLI {
 class App;

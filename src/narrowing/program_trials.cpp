@@ -4,9 +4,10 @@
 #include <thread>
 
 #include "common/failure.h"
+#include "narrowing/run_folder.h"
 #include "platform/native_io.h"
 #include "platform/program_run.h"
-#include "testhost/test_host.h"
+#include "testhost/hosted_program.h"
 
 namespace glitchmill {
 namespace {
@@ -23,23 +24,15 @@ std::int64_t SourceSize(const std::string& path) {
 
 }  // namespace
 
-// The folder of one run, with the damaged copy in it; removed with whatever the program left.
-struct ProgramTrials::RunFolder {
-  RunFolder(ProgramTrials& trials, const RowSubset& rows)
-      : path(trials.scratch_.Path() + "/run-" + std::to_string(trials.nextRun_++)) {
-    if (!MakeFolder(path)) throw Failure(kInOutErrorKind, "Cannot create the folder " + path);
-    const ProgramTrialSetup& setup = trials.setup_;
-    copy = path + "/" + setup.CopyName;
-    WriteCopyWithRows(setup.SourcePath, copy, setup.Rows, rows);
-    request = trials.runs_.RequestFor(path, copy);
+// A run's folder with its copy of the source, `rows` written.
+struct ProgramTrials::DamagedCopy {
+  DamagedCopy(ProgramTrials& trials, const RowSubset& rows)
+      : folder(trials.scratch_.Path(), "run-" + std::to_string(trials.nextRun_++),
+               trials.setup_.CopyName) {
+    WriteCopyWithRows(trials.setup_.SourcePath, folder.Copy(), trials.setup_.Rows, rows);
   }
-  ~RunFolder() { RemoveFolderTree(path); }
-  RunFolder(const RunFolder&) = delete;
-  RunFolder& operator=(const RunFolder&) = delete;
 
-  std::string path;
-  std::string copy;
-  ProgramRunRequest request;
+  RunFolder folder;
 };
 
 ProgramTrials::ProgramTrials(ProgramTrialSetup setup, int parallelRuns)
@@ -53,24 +46,26 @@ ProgramTrials::ProgramTrials(ProgramTrialSetup setup, int parallelRuns)
 }
 
 TrialOutcome ProgramTrials::Run(const RowSubset& rows, const CancelFlag& cancel) {
-  RunFolder folder(*this, rows);
+  const DamagedCopy copy(*this, rows);
   // A run let go while its copy was made never starts the program.
   if (cancel.Raised()) return TrialOutcome{};
-  return runs_.Run(folder.path, folder.copy, cancel);
+  return runs_.Run(copy.folder.Path(), copy.folder.Copy(), cancel);
 }
 
 DebuggedRun ProgramTrials::RunDebugged(const RowSubset& rows, const CancelFlag& cancel) {
-  RunFolder folder(*this, rows);
+  const DamagedCopy copy(*this, rows);
   if (cancel.Raised()) return {};
-  return RunUnderDebugger(runs_.DebuggedRequestFor(folder.path, folder.copy), &cancel);
+  return RunUnderDebugger(runs_.DebuggedRequestFor(copy.folder.Path(), copy.folder.Copy()),
+                          &cancel);
 }
 
 TrialOutcome ProgramTrials::RunJudged(const RowSubset& rows,
                                       const std::function<TrialOutcome::Answer()>& ask) {
-  RunFolder folder(*this, rows);
+  const DamagedCopy copy(*this, rows);
+  const ProgramRunRequest request = runs_.RequestFor(copy.folder.Path(), copy.folder.Copy());
   CancelFlag answered;
   std::future<ProgramResult> program =
-      std::async(std::launch::async, [&] { return RunProgram(folder.request, &answered); });
+      std::async(std::launch::async, [&] { return RunProgram(request, &answered); });
   if (program.wait_for(kStartWait) == std::future_status::ready) {
     const ProgramResult early = program.get();
     OutcomeOfProgram(early, setup_.Program.Program);  // throws when it never started

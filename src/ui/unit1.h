@@ -13,7 +13,7 @@
 #include "engine/corruption_settings.h"
 #include "engine/range_moves.h"
 #include "engine/session_state.h"
-#include "testhost/test_host.h"
+#include "testhost/hosted_program.h"
 #include "ui/modal_boxes.h"
 #include "ui/uniform_row_view.h"
 

@@ -13,7 +13,7 @@
 #include "narrowing/narrowing_session.h"
 #include "narrowing/searched_rows.h"
 #include "platform/file_operations.h"
-#include "testhost/test_host.h"
+#include "testhost/hosted_program.h"
 #include "ui/combination_table_model.h"
 #include "ui/modal_boxes.h"
 #include "ui/narrowing_dialog.h"

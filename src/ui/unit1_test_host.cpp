@@ -8,7 +8,7 @@
 #include "common/failure.h"
 #include "platform/file_operations.h"
 #include "platform/processes.h"
-#include "testhost/test_host.h"
+#include "testhost/hosted_program.h"
 #include "ui/modal_boxes.h"
 #include "ui/text_field.h"
 

@@ -8,7 +8,7 @@
 
 #include "common/cancel_flag.h"
 #include "engine/corruption_options.h"
-#include "hunt/run_seed.h"
+#include "common/run_seed.h"
 
 namespace glitchmill {
 

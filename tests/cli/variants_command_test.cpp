@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "hunt/run_seed.h"
+#include "common/run_seed.h"
 #include "support/child_process.h"
 #include "support/temporary_folder.h"
 #include "support/test_programs.h"

@@ -12,7 +12,7 @@
 #include "hunt/campaign_merge.h"
 #include "hunt/campaign_record.h"
 #include "hunt/hunt_campaign.h"
-#include "hunt/run_seed.h"
+#include "common/run_seed.h"
 #include "platform/file_operations.h"
 #include "support/full_disk.h"
 #include "support/temporary_folder.h"

@@ -1,4 +1,4 @@
-#include "testhost/test_host.h"
+#include "testhost/hosted_program.h"
 
 #include <cstdlib>
 #include <filesystem>

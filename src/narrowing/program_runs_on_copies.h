@@ -8,7 +8,7 @@
 #include "common/cancel_flag.h"
 #include "narrowing/trial_outcome.h"
 #include "platform/program_run.h"
-#include "testhost/test_host.h"
+#include "testhost/hosted_program.h"
 
 namespace glitchmill {
 

@@ -1,4 +1,4 @@
-#include "narrowing/test_program_runs.h"
+#include "narrowing/program_runs_on_copies.h"
 
 #include <algorithm>
 

@@ -1,0 +1,110 @@
+#include "hunt/campaign_folder.h"
+
+#include <algorithm>
+
+#include "combos/combination_file.h"
+#include "common/failure.h"
+#include "common/run_seed.h"
+#include "hunt/bucket_sorting.h"
+#include "platform/file_operations.h"
+#include "platform/scratch_folder.h"
+
+namespace glitchmill {
+namespace {
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+}  // namespace
+
+CampaignFolder::CampaignFolder(std::string folder, CampaignSettings& settings,
+                               const std::string& sourceHash, std::int64_t sourceSize)
+    : folder_(std::move(folder)) {
+  if (FileExists(folder_))
+    throw CampaignRefused{Quoted(folder_) + " is a file, not a folder for a hunt's findings."};
+  std::optional<CampaignRecord> stored;
+  if (FolderExists(folder_)) {
+    try {
+      stored = ReadCampaignRecord(folder_);
+    } catch (const Failure& failure) {
+      throw CampaignRefused{failure.Message()};
+    }
+    if (!stored && FileExists(File(kFindingsFileName))) {
+      throw CampaignRefused{Quoted(folder_) + " has findings but no " + kCampaignFileName +
+                            ": it is not a hunt's folder that can go on."};
+    }
+  }
+  if (!settings.Seed) settings.Seed = stored ? stored->Seed() : SeedFromClock();
+  record_.Identity = CampaignIdentity(settings, sourceHash, sourceSize);
+  if (stored) {
+    const std::string difference = IdentityDifference(record_.Identity, stored->Identity);
+    if (!difference.empty()) {
+      throw CampaignRefused{Quoted(folder_) + " holds another campaign: " +
+                            DifferenceSentence(difference) +
+                            ". Give that campaign's options to go on with it, or choose another "
+                            "output folder."};
+    }
+    record_.Runs = stored->Runs;
+    record_.Done = stored->Done;
+  } else {
+    newCampaign_ = true;
+  }
+  record_.Runs = std::max(record_.Runs, settings.Runs);
+  record_.SourcePath = settings.SourcePath;
+}
+
+bool CampaignFolder::Open() {
+  if (!FolderExists(folder_)) {
+    if (!MakeFolder(folder_))
+      throw Failure(kInOutErrorKind, "Cannot create the output folder " + Quoted(folder_) + ".");
+    madeFolder_ = true;
+  }
+  FindingsRead read = ReadFindingsFile(File(kFindingsFileName));
+  if (read.TornLastLine) WriteFindingsFile(File(kFindingsFileName), read.Findings);
+  findings_ = std::move(read.Findings);
+  foundBefore_ = findings_.size();
+  for (Finding& finding : findings_) {
+    // A finding written after the last record of runs done is done all the same.
+    record_.Done.Insert(finding.Run);
+    // Kept before findings were sorted: its outcome and code are its signature.
+    if (!finding.Signature) finding.Signature = SignatureText(finding.OutcomeAndCode(), std::nullopt);
+  }
+  NumberBuckets(findings_);
+  Checkpoint();
+  return read.TornLastLine;
+}
+
+void CampaignFolder::BeginKeeping() { appender_.emplace(File(kFindingsFileName)); }
+
+void CampaignFolder::TakeBack() {
+  // Closed first: Windows removes no file that is open.
+  appender_.reset();
+  if (madeFolder_) {
+    RemoveFolderTree(folder_);
+  } else if (newCampaign_) {
+    RemoveFile(File(kCampaignFileName));
+    RemoveFile(File(kFindingsFileName));
+  }
+}
+
+void CampaignFolder::Keep(const Finding& finding, const std::deque<Combination>& rows) {
+  WriteCombinationFile(File(finding.Combos), rows);
+  appender_->Append(finding);
+  findings_.push_back(finding);
+}
+
+void CampaignFolder::KeepNarrowed(const std::string& name, const std::vector<Combination>& rows) {
+  WriteCombinationFile(File(name), rows);
+}
+
+void CampaignFolder::Checkpoint() const { WriteCampaignRecord(folder_, record_); }
+
+void CampaignFolder::Close(bool rewrite) {
+  appender_.reset();
+  std::sort(findings_.begin(), findings_.end(),
+            [](const Finding& a, const Finding& b) { return a.Run < b.Run; });
+  NumberBuckets(findings_);
+  if (rewrite) WriteFindingsFile(File(kFindingsFileName), findings_);
+  Checkpoint();
+}
+
+}  // namespace glitchmill
