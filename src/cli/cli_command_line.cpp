@@ -17,6 +17,7 @@ namespace glitchmill {
 CliCommandLine::CliCommandLine()
     : app_("Glitchmill damages bytes of a file in controlled ways.", "glitchmill-cli") {
   app_.require_subcommand(1);
+  app_.set_version_flag("--version", "glitchmill-cli " GLITCHMILL_VERSION);
   corruptCommand_ = &AddCorruptCommand(app_, corrupt_);
   AddBatchCommands(app_, batch_);
   narrowCommand_ = &AddNarrowCommand(app_, narrow_);

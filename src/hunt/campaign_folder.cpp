@@ -38,8 +38,8 @@ CampaignFolder::CampaignFolder(std::string folder, CampaignSettings& settings,
   if (stored) {
     const std::string difference = IdentityDifference(record_.Identity, stored->Identity);
     if (!difference.empty()) {
-      throw CampaignRefused{Quoted(folder_) + " holds another campaign: " +
-                            DifferenceSentence(difference) +
+      throw CampaignRefused{Quoted(folder_) +
+                            " holds another campaign: " + DifferenceSentence(difference) +
                             ". Give that campaign's options to go on with it, or choose another "
                             "output folder."};
     }
@@ -66,7 +66,8 @@ bool CampaignFolder::Open() {
     // A finding written after the last record of runs done is done all the same.
     record_.Done.Insert(finding.Run);
     // Kept before findings were sorted: its outcome and code are its signature.
-    if (!finding.Signature) finding.Signature = SignatureText(finding.OutcomeAndCode(), std::nullopt);
+    if (!finding.Signature)
+      finding.Signature = SignatureText(finding.OutcomeAndCode(), std::nullopt);
   }
   NumberBuckets(findings_);
   Checkpoint();

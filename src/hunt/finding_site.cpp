@@ -3,21 +3,10 @@
 #include <algorithm>
 #include <sstream>
 
+#include "common/ascii_case.h"
+
 namespace glitchmill {
 namespace {
-
-bool StartsWith(std::string_view text, std::string_view start) {
-  return text.substr(0, start.size()) == start;
-}
-
-// Windows names a module as it was asked for ("KERNELBASE.dll" on Windows, "kernelbase.dll"
-// under Wine); case does not tell modules apart there.
-std::string Lowercase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower;
-}
 
 // Without the words that hold an address ("(/p/parser+0x1d2)", "0x602000000010"), which differ
 // from one run to the next.
@@ -40,21 +29,23 @@ bool RuntimeFrame(const StackFrame& frame) {
       "libc.so",      "libc-",        "libpthread", "ld-linux",     "libasan",   "libubsan",
       "libtsan",      "liblsan",      "libgcc_s",   "libstdc++",    "ntdll.dll", "kernelbase.dll",
       "kernel32.dll", "ucrtbase.dll", "msvcrt.dll", "libwinpthread"};
-  const std::string module = Lowercase(frame.Module);
+  // Windows names a module as it was asked for ("KERNELBASE.dll" on Windows, "kernelbase.dll"
+  // under Wine); case does not tell modules apart there.
+  const std::string module = AsciiLowercase(frame.Module);
   for (const char* runtime : kRuntimeModules)
-    if (StartsWith(module, runtime)) return true;
+    if (module.starts_with(runtime)) return true;
   static const char* const kRuntimeFunctions[] = {"raise",        "abort",  "gsignal", "kill",
                                                   "pthread_kill", "tgkill", "_start"};
   for (const char* function : kRuntimeFunctions)
     if (frame.Function == function) return true;
-  return StartsWith(frame.Function, "__");
+  return frame.Function.starts_with("__");
 }
 
 std::optional<std::string> SanitizerSite(std::string_view output) {
   std::istringstream lines{std::string(output)};
   std::optional<std::string> undefined;
   for (std::string line; std::getline(lines, line);) {
-    if (StartsWith(line, "SUMMARY: ")) return WithoutAddresses(line.substr(9));
+    if (line.starts_with("SUMMARY: ")) return WithoutAddresses(line.substr(9));
     const std::size_t error = line.find(": runtime error: ");
     if (error != std::string::npos && !undefined) {
       // The kind of error, without the values that differ from run to run.

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "common/address_space.h"
+#include "common/ascii_case.h"
 #include "common/failure.h"
 #include "common/row_names.h"
 #include "hex/hex_text.h"
@@ -46,8 +47,7 @@ void SayShorter(ImportedPatch& imported, std::int64_t size) {
 }  // namespace
 
 std::optional<PatchFormat> PatchFormatNamed(std::string_view name) {
-  std::string lower(name);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lower = AsciiLowercase(name);
   if (lower == "ips") return PatchFormat::Ips;
   if (lower == "bps") return PatchFormat::Bps;
   return std::nullopt;

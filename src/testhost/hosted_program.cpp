@@ -5,20 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/ascii_case.h"
 #include "platform/path_parts.h"
 
 namespace glitchmill {
-namespace {
-
-std::string UpperAsciiLetters(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string QuoteIf(bool flag, std::string_view text) {
   if (!flag) return std::string(text);
@@ -35,9 +26,8 @@ std::string TestProgramSetup::Parameters(std::string_view target) const {
 }
 
 bool ExecutableMatches(std::string_view executable, std::string_view name) {
-  const std::string wanted = UpperAsciiLetters(name);
-  return UpperAsciiLetters(NamePart(executable)) == wanted ||
-         UpperAsciiLetters(executable) == wanted;
+  const std::string wanted = AsciiLowercase(name);
+  return AsciiLowercase(NamePart(executable)) == wanted || AsciiLowercase(executable) == wanted;
 }
 
 namespace {
@@ -47,19 +37,6 @@ std::string Resolved(const std::string& path) {
   std::error_code error;
   const std::filesystem::path resolved = std::filesystem::canonical(path, error);
   return error ? path : resolved.string();
-}
-
-// A program name as env finds it: the first folder of PATH that holds it.
-std::string FoundOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::istringstream folders(path != nullptr ? path : "");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    if (folder.empty()) continue;
-    const std::filesystem::path candidate = std::filesystem::path(folder) / name;
-    std::error_code error;
-    if (std::filesystem::is_regular_file(candidate, error)) return candidate.string();
-  }
-  return name;
 }
 
 bool RunsScript(const RunningProcess& process, const ScriptProgram& script) {
@@ -88,7 +65,8 @@ std::optional<ScriptProgram> ReadScriptProgram(const std::string& path) {
     while (words >> program && program.starts_with("-")) {
     }
     if (program.empty() || program.starts_with("-")) return std::nullopt;
-    interpreter = program.find('/') == std::string::npos ? FoundOnPath(program) : program;
+    // As env finds it: the first folder of PATH that holds it.
+    interpreter = program.find('/') == std::string::npos ? ResolveProgramPath(program) : program;
   }
   return ScriptProgram{Resolved(interpreter), path};
 #endif

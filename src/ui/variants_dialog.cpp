@@ -6,8 +6,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QListView>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -208,7 +208,9 @@ void VariantsDialog::StartBatch(int count) {
       [this, first, count](const CancelFlag& cancel) {
         return MakeVariants(
             recipe_, first, static_cast<std::uint64_t>(count), copiesFolder_,
-            [this](const Variant& variant) { work_.Post([this, variant] { AddVariant(variant); }); },
+            [this](const Variant& variant) {
+              work_.Post([this, variant] { AddVariant(variant); });
+            },
             &cancel);
       },
       [this](const VariantBatchReport& report) { BatchMade(report); });

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "combos/combination_file.h"
+#include "common/ascii_case.h"
 #include "common/failure.h"
 #include "engine/row_keeping_outward_operations.h"
 #include "platform/file_operations.h"
@@ -25,12 +26,6 @@ std::string VariantName(std::uint64_t number, std::string_view extension) {
 std::string VariantRowsName(std::uint64_t number) { return VariantName(number, ".cmb"); }
 
 namespace {
-
-std::string LowerCase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
 
 // The number of the variant `name` (in lower case) would be, with its picture's `extension` (in
 // lower case) or its rows'; 0 when no variant has that name.
@@ -54,7 +49,7 @@ std::uint64_t VariantNumberOf(const std::string& name, const std::string& extens
 
 std::string FirstVariantNameTaken(const std::string& folder, std::uint64_t first,
                                   std::uint64_t count, std::string_view extension) {
-  const std::string lowerExtension = LowerCase(extension);
+  const std::string lowerExtension = AsciiLowercase(extension);
   std::error_code error;
   std::filesystem::directory_iterator entries(PathFromUtf8(folder), error);
   // The lowest number's name is said, its picture before its rows.
@@ -62,7 +57,7 @@ std::string FirstVariantNameTaken(const std::string& folder, std::uint64_t first
   std::pair<std::uint64_t, bool> takenOrder;
   for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
     const std::string name = Utf8FromPath(entries->path().filename());
-    const std::string lowerName = LowerCase(name);
+    const std::string lowerName = AsciiLowercase(name);
     const std::uint64_t number = VariantNumberOf(lowerName, lowerExtension);
     if (number < first || number - first >= count) continue;
     const std::pair<std::uint64_t, bool> order{number, lowerName.ends_with(".cmb")};

@@ -29,6 +29,13 @@ class CorruptCommandTest : public ::testing::Test {
   std::string source;
 };
 
+TEST_F(CorruptCommandTest, TheVersionIsAskedForWithoutASubcommand) {
+  const auto result = testing::RunProgram(testing::programs::kCli, {"--version"},
+                                          folder.Path().string());
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out.rfind("glitchmill-cli 2.", 0), 0u) << result.out;
+}
+
 TEST_F(CorruptCommandTest, ACompletedRunPrintsItsTargetAndWritesCombosAndLog) {
   const auto result = Cli({source, "--address", "all:00000010-00000012", "--value", "inc:01",
                            "--fixed-name", "--log", "--combos", "run.cmb", "--seed", "1"});

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/crash_stack.h"
 #include "platform/leftover_processes.h"
 #include "platform/path_parts.h"
 #include "platform/processes.h"
@@ -118,6 +119,25 @@ TEST(RunProgramTest, ACancelEndsTheRunAtOnce) {
   // and a busy machine adds its own delay, so the bound is loose.
   EXPECT_LT(ended - raised, 2s);
   EXPECT_FALSE(testing::ProgramRunning(copy));
+}
+
+TEST(RunProgramTest, ACancelEndsARunUnderTheDebuggerToo) {
+  testing::TemporaryFolder folder;
+  const std::string copy = OwnCopy(folder, "outcome-debugged");
+  CancelFlag cancel;
+  std::thread canceller([&] {
+    testing::WaitFor([&] { return testing::ProgramRunning(copy); });
+    cancel.Raise();
+  });
+  ProgramRunRequest request;
+  request.Program = copy;
+  request.Parameters = "hang";  // and no timeout: only the cancel ends it
+  const DebuggedRun run = RunUnderDebugger(request, &cancel);
+  if (!run.Unavailable.empty()) cancel.Raise();
+  canceller.join();
+  if (!run.Unavailable.empty()) GTEST_SKIP() << run.Unavailable;
+  EXPECT_EQ(run.Ending, ProgramEnding::Cancelled);
+  EXPECT_TRUE(testing::WaitFor([&] { return !testing::ProgramRunning(copy); }));
 }
 
 TEST(RunProgramTest, WhatADetachedProgramLeftEndsWithTheRunWhileAKeeperLives) {

@@ -20,12 +20,8 @@ struct Mapping {
   std::string Module;
 };
 
-bool StartsWith(std::string_view text, std::string_view start) {
-  return text.substr(0, start.size()) == start;
-}
-
 std::uint64_t Hex(std::string_view text) {
-  if (StartsWith(text, "0x")) text.remove_prefix(2);
+  if (text.starts_with("0x")) text.remove_prefix(2);
   std::uint64_t value = 0;
   for (const char c : text) {
     const int digit = c >= '0' && c <= '9'   ? c - '0'
@@ -54,7 +50,7 @@ int SignalNumber(std::string_view name) {
 bool ReadMapping(const std::string& line, Mapping& mapping) {
   std::istringstream words(line);
   std::string start, end, size, offset;
-  if (!(words >> start >> end >> size >> offset) || !StartsWith(start, "0x")) return false;
+  if (!(words >> start >> end >> size >> offset) || !start.starts_with("0x")) return false;
   std::string rest;
   std::getline(words, rest);
   rest.erase(0, rest.find_first_not_of(' '));
@@ -71,13 +67,13 @@ bool ReadMapping(const std::string& line, Mapping& mapping) {
 // "#0  __pthread_kill_implementation (threadid=...) at ./nptl/pthread_kill.c:44",
 // "#3  0x0000555555555176 in ?? ()", "#1  0x00007ffff7df0d90 in ?? () from /lib/.../libc.so.6".
 bool ReadFrame(std::string_view line, StackFrame& frame, std::uint64_t& address) {
-  if (!StartsWith(line, "#")) return false;
+  if (!line.starts_with("#")) return false;
   std::size_t at = line.find_first_not_of("0123456789", 1);
   if (at == 1 || at == std::string_view::npos) return false;
   line.remove_prefix(at);
   line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
   address = 0;
-  if (StartsWith(line, "0x")) {
+  if (line.starts_with("0x")) {
     const std::size_t in = line.find(" in ");
     if (in == std::string_view::npos) return false;
     address = Hex(line.substr(0, in));
@@ -108,16 +104,16 @@ DebuggedRun ReadGdbOutput(std::string_view output) {
   std::istringstream lines{std::string(output)};
   for (std::string line; std::getline(lines, line);) {
     if (const auto signal = line.find("Program received signal ");
-        signal != std::string::npos || StartsWith(line, "Program terminated with signal ")) {
+        signal != std::string::npos || line.starts_with("Program terminated with signal ")) {
       const std::size_t name = line.find("SIG");
       run.Ending = ProgramEnding::Crashed;
       run.Code = static_cast<std::uint32_t>(
           SignalNumber(std::string_view(line).substr(name, line.find_first_of(",.", name) - name)));
-    } else if (StartsWith(line, "[Inferior ") &&
+    } else if (line.starts_with("[Inferior ") &&
                line.find(" exited normally]") != std::string::npos) {
       run.Ending = ProgramEnding::Exited;
       run.Code = 0;
-    } else if (StartsWith(line, "[Inferior ") &&
+    } else if (line.starts_with("[Inferior ") &&
                line.find(" exited with code ") != std::string::npos) {
       run.Ending = ProgramEnding::Exited;
       // gdb gives the code in octal.

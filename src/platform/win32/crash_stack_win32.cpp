@@ -2,8 +2,10 @@
 // dbghelp.h needs windows.h first.
 #include <dbghelp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <mutex>
 
 #include "platform/crash_stack.h"
@@ -15,8 +17,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long one wait for the next debug event lasts, so that the timeout and a cancel are seen.
-constexpr DWORD kEventWait = 100;
+// How long the wait for the next debug event may last: until the run's deadline, or for ever
+// without one or once the program is being ended (its end is an event). A cancel wakes the wait
+// with an event of its own.
+DWORD EventWait(const std::optional<Clock::time_point>& deadline, bool stopping) {
+  if (!deadline || stopping) return INFINITE;
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+  return static_cast<DWORD>(std::clamp<long long>(left, 0, INFINITE - 1));
+}
 
 // Enough frames to get past the system's own to the program's.
 constexpr int kHangFrames = 32;
@@ -105,6 +114,8 @@ DebuggedRun RunUnderDebugger(const ProgramRunRequest& request, const CancelFlag*
   ModuleBases modules;
   bool ended = false;
   bool stopping = false;
+  // The breakpoint a cancel makes in the program is a debug event: it ends the wait below.
+  const CancelFlag::Watch wake(cancel, [process = created.hProcess] { DebugBreakProcess(process); });
   while (!ended) {
     if (!stopping && ((deadline && Clock::now() >= *deadline) || (cancel && cancel->Raised()))) {
       run.Ending = cancel && cancel->Raised() ? ProgramEnding::Cancelled : ProgramEnding::TimedOut;
@@ -114,7 +125,7 @@ DebuggedRun RunUnderDebugger(const ProgramRunRequest& request, const CancelFlag*
       stopping = true;
     }
     DEBUG_EVENT event{};
-    if (!WaitForDebugEvent(&event, kEventWait)) continue;
+    if (!WaitForDebugEvent(&event, EventWait(deadline, stopping))) continue;
     DWORD continuation = DBG_CONTINUE;
     switch (event.dwDebugEventCode) {
       case CREATE_PROCESS_DEBUG_EVENT:
