@@ -122,6 +122,9 @@ TEST(RunProgramTest, ACancelEndsTheRunAtOnce) {
 }
 
 TEST(RunProgramTest, ACancelEndsARunUnderTheDebuggerToo) {
+  // As every hunt and search holds one: gdb may start the program in a group of its own, which
+  // ending gdb's does not reach, and the program is then left to the keeper like a daemon.
+  const LeftoverProcessKeeper keeper;
   testing::TemporaryFolder folder;
   const std::string copy = OwnCopy(folder, "outcome-debugged");
   CancelFlag cancel;
