@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/seed_option.h"
 #include "files/target_naming.h"
 
 namespace glitchmill {
@@ -15,7 +16,7 @@ void AddTargetOptions(CLI::App& command, SessionRequest& request, const SessionO
 }
 
 void AddSeedOption(CLI::App& command, SessionRequest& request, const SessionOptionHelp& help) {
-  command.add_option("--seed", request.Seed, help.Seed)->type_name("N");
+  command.add_option("--seed", request.Seed, help.Seed)->type_name("N")->check(SeedDigits());
 }
 
 void AddCombosAndSource(CLI::App& command, std::string& combosPath, SessionRequest& request) {

@@ -4,6 +4,7 @@
 
 #include "cli/corrupt_command.h"
 #include "cli/corruption_options.h"
+#include "cli/seed_option.h"
 #include "common/failure.h"
 #include "platform/file_operations.h"
 #include "platform/path_parts.h"
@@ -40,7 +41,8 @@ CLI::App& AddVariantsCommand(CLI::App& app, VariantsCommandRequest& request) {
   command
       .add_option("--seed", request.Seed,
                   "The batch's seed; without it the clock gives one (printed). Example: --seed 42")
-      ->type_name("N");
+      ->type_name("N")
+      ->check(SeedDigits());
   command.add_option("--out", request.OutFolder, "The folder the variants are written to.")
       ->type_name("DIR")
       ->required();

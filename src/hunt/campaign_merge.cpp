@@ -18,6 +18,7 @@ namespace {
 struct Part {
   std::string Folder;
   CampaignRecord Record;
+  std::vector<Finding> Findings;
 };
 
 MergeReport Refusal(std::string message) {
@@ -53,6 +54,14 @@ MergeReport MergeCampaigns(const std::vector<std::string>& folders, const std::s
     return Refusal(failure.Message());
   }
   if (parts.empty()) return Refusal("There are no folders to merge.");
+  // Read whole before anything is written: a part whose findings do not read (a line that names
+  // a file the hunt never writes among them) is refused as it is.
+  try {
+    for (Part& part : parts)
+      part.Findings = ReadFindingsFile(part.Folder + "/" + kFindingsFileName).Findings;
+  } catch (const Failure& failure) {
+    return Refusal(failure.Message());
+  }
   for (const Part& part : parts) {
     const std::string difference =
         IdentityDifference(parts.front().Record.Identity, part.Record.Identity);
@@ -74,8 +83,7 @@ MergeReport MergeCampaigns(const std::vector<std::string>& folders, const std::s
       merged.Done.Merge(part.Record.Done);
       const bool isOut =
           SameFile(part.Folder + "/" + kCampaignFileName, out + "/" + kCampaignFileName);
-      for (const Finding& finding :
-           ReadFindingsFile(part.Folder + "/" + kFindingsFileName).Findings) {
+      for (const Finding& finding : part.Findings) {
         merged.Done.Insert(finding.Run);
         if (!findings.emplace(finding.Run, finding).second || isOut) continue;
         CopyFileReplacing(part.Folder + "/" + finding.Combos, out + "/" + finding.Combos);

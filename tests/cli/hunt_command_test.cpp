@@ -114,6 +114,7 @@ TEST_F(HuntCommandTest, BadInputIsRefusedBeforeTheFirstRun) {
       {Hunt({"--runs", "0"}), 2, "--runs"},
       {Hunt({"--shard", "2/2"}), 2, "names no shard"},
       {Hunt({"--when", "same"}), 2, "not one of crash"},
+      {Hunt({"--seed", "-1"}), 2, "a seed is a whole number"},
       // Each fine alone, not together: a run watches for one text.
       {Hunt({"--when", "output:a", "--when", "output:b"}), 2, "only one output"},
       {{"hunt", "song.bin", "--runs", "5"}, 2, "--program is required"},

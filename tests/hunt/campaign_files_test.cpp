@@ -163,10 +163,16 @@ TEST_F(FindingsFileTest, ALineKeepsItsKeysInOrderAndEveryFieldReadsBack) {
 
   // What the hunt never writes is not a finding: an unknown outcome, a field of another type.
   const std::string good = FindingLine(fresh);
+  // And names that are not the files the hunt writes beside the findings: they would lead
+  // reading, loading or merging elsewhere.
+  const std::string start = R"({"run":8,"seed":"0","outcome":"hang","code":null,)";
   for (const std::string& bad :
-       {std::string(R"({"run":8,"seed":"0","outcome":"boom","code":null,"combos":"x.cmb"})"),
-        std::string(R"({"run":8,"seed":"0","outcome":"hang","code":null,"combos":"x.cmb",)"
-                    R"("bucket":"2"})")}) {
+       {std::string(
+            R"({"run":8,"seed":"0","outcome":"boom","code":null,"combos":"run-000008.cmb"})"),
+        start + R"("combos":"run-000008.cmb","bucket":"2"})", start + R"("combos":"../../x.cmb"})",
+        start + R"("combos":"run-000009.cmb"})",
+        start + R"("combos":"run-000008.cmb","narrowed":"../bucket-1.cmb"})",
+        start + R"("combos":"run-000008.cmb","narrowed":"bucket-01.cmb"})"}) {
     Write(bad + "\n" + good + "\n");
     EXPECT_THROW(ReadFindingsFile(path), Failure) << bad;
   }

@@ -6,13 +6,13 @@
 #include <set>
 
 #include "combos/combination_file.h"
+#include "common/run_seed.h"
 #include "engine/corruption_options.h"
 #include "engine/row_keeping_outward_operations.h"
 #include "hunt/bucket_sorting.h"
 #include "hunt/campaign_merge.h"
 #include "hunt/campaign_record.h"
 #include "hunt/hunt_campaign.h"
-#include "common/run_seed.h"
 #include "platform/file_operations.h"
 #include "support/full_disk.h"
 #include "support/temporary_folder.h"
@@ -302,6 +302,21 @@ TEST_F(HuntCampaignTest, ShardsMergedAreTheCampaignMadeInOneGo) {
   EXPECT_EQ(report.Result, MergeReport::Ending::Refused);
   EXPECT_NE(report.Message.find("the seed"), std::string::npos) << report.Message;
   EXPECT_FALSE(FolderExists(folder_.File("mixed")));
+
+  // A part's file names are data: one that would lead out of the folder refuses the part before
+  // anything is written.
+  std::string findings = FileText(parts[0] + "/findings.jsonl");
+  const std::size_t combos = findings.find("\"combos\":\"run-");
+  ASSERT_NE(combos, std::string::npos);
+  findings.replace(combos, std::string("\"combos\":\"run-000000.cmb").size(),
+                   "\"combos\":\"../../escaped.cmb");
+  // Followed by a good line, so that it is no torn last line.
+  findings += findings.substr(0, findings.find('\n') + 1);
+  std::ofstream(parts[0] + "/findings.jsonl", std::ios::binary) << findings;
+  report = MergeCampaigns({parts[0], parts[1]}, folder_.File("escape"));
+  EXPECT_EQ(report.Result, MergeReport::Ending::Refused);
+  EXPECT_NE(report.Message.find("is not a finding of a hunt"), std::string::npos) << report.Message;
+  EXPECT_FALSE(FolderExists(folder_.File("escape")));
 }
 
 TEST_F(HuntCampaignTest, AFullDiskStopsTheHuntWithWhatWasKeptAndItGoesOnLater) {

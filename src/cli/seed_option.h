@@ -1,0 +1,26 @@
+#pragma once
+
+#include <charconv>
+#include <cstdint>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+namespace glitchmill {
+
+// A seed is a whole number from 0 to 2^64 - 1, written in decimal digits alone: CLI11 would read
+// "-1" as 2^64 - 1, a seed nobody gave.
+inline CLI::Validator SeedDigits() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        std::uint64_t seed = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+        const bool digits =
+            !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+        if (digits && error == std::errc() && end == text.data() + text.size()) return "";
+        return "a seed is a whole number from 0 to 18446744073709551615, not \"" + text + "\"";
+      },
+      "");
+}
+
+}  // namespace glitchmill
