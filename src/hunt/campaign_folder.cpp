@@ -58,6 +58,14 @@ bool CampaignFolder::Open() {
       throw Failure(kInOutErrorKind, "Cannot create the output folder " + Quoted(folder_) + ".");
     madeFolder_ = true;
   }
+  try {
+    lock_.emplace(File(kCampaignFileName));
+  } catch (const Failure&) {
+    throw CampaignRefused{Quoted(folder_) +
+                          " is being written by another hunt. Two hunts, or two shards of one, "
+                          "need folders of their own (join shards' folders afterwards with "
+                          "--merge)."};
+  }
   FindingsRead read = ReadFindingsFile(File(kFindingsFileName));
   if (read.TornLastLine) WriteFindingsFile(File(kFindingsFileName), read.Findings);
   findings_ = std::move(read.Findings);
@@ -79,6 +87,7 @@ void CampaignFolder::BeginKeeping() { appender_.emplace(File(kFindingsFileName))
 void CampaignFolder::TakeBack() {
   // Closed first: Windows removes no file that is open.
   appender_.reset();
+  lock_.reset();
   if (madeFolder_) {
     RemoveFolderTree(folder_);
   } else if (newCampaign_) {

@@ -10,6 +10,7 @@
 #include "hunt/campaign_record.h"
 #include "hunt/campaign_settings.h"
 #include "hunt/findings_file.h"
+#include "platform/writing_lock.h"
 
 namespace glitchmill {
 
@@ -21,8 +22,9 @@ struct CampaignRefused {
 // The output folder of a hunt's campaign: `campaign.json` (the campaign's identity and the runs
 // done) and `findings.jsonl`, each finding's rows beside it as `run-NNNNNN.cmb`. It checks that a
 // folder is this campaign's before anything is written, goes on with what the folder holds,
-// keeps findings as they come, and takes back what it made when the hunt never ran. Not safe
-// for several threads: the hunt calls it under its own lock.
+// keeps findings as they come, and takes back what it made when the hunt never ran. One hunt at a
+// time writes a folder (a lock inside it, from Open on): two would interleave their records and
+// lose findings. Not safe for several threads: the hunt calls it under its own lock.
 class CampaignFolder {
  public:
   // Reads what `folder` holds for the campaign of `settings`, whose seed comes from the folder's
@@ -31,9 +33,10 @@ class CampaignFolder {
   CampaignFolder(std::string folder, CampaignSettings& settings, const std::string& sourceHash,
                  std::int64_t sourceSize);
 
-  // Makes the folder when missing, drops a torn last line of the findings (true when one was),
-  // counts the runs of the findings as done and writes the record. Throws a Failure when the
-  // folder cannot be made or written.
+  // Makes the folder when missing, takes its lock, drops a torn last line of the findings (true
+  // when one was), counts the runs of the findings as done and writes the record. Throws
+  // CampaignRefused when another hunt holds the folder, a Failure when it cannot be made or
+  // written.
   bool Open();
   // Opens the findings file for the findings to come (making it when missing).
   void BeginKeeping();
@@ -69,6 +72,7 @@ class CampaignFolder {
   bool newCampaign_ = false;
   bool madeFolder_ = false;
   std::optional<FindingsAppender> appender_;
+  std::optional<WritingLock> lock_;
 };
 
 }  // namespace glitchmill

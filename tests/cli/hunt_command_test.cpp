@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "combos/combination_file.h"
 #include "hunt/findings_file.h"
@@ -133,6 +134,25 @@ TEST_F(HuntCommandTest, BadInputIsRefusedBeforeTheFirstRun) {
   }
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "song.bin.hunt"));
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "merged"));
+}
+
+TEST_F(HuntCommandTest, ASecondHuntIntoAFolderBeingWrittenIsRefused) {
+  // Runs of 100 ms at least, one at a time: the first hunt is at its runs for seconds.
+  std::vector<std::string> hunt = Hunt({"--after", " sleep:100", "--when", "hang", "--jobs", "1"});
+  hunt.insert(hunt.end(), {"--out", "shared"});
+  std::optional<testing::ChildResult> second;
+  const testing::ChildResult first = Cli(hunt, [&] {
+    // Once the first holds the folder (it has written its record), the same hunt again, as a
+    // shard given the same folder would be.
+    if (!std::filesystem::exists(folder.Path() / "shared" / "campaign.json")) return false;
+    if (!second) second = Cli(hunt);
+    return true;
+  });
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(second->exitStatus, 2) << second->err;
+  EXPECT_NE(second->err.find("folders of their own"), std::string::npos) << second->err;
+  EXPECT_EQ(second->out, "");
+  EXPECT_NE(first.exitStatus, 2) << first.err;
 }
 
 TEST_F(HuntCommandTest, CtrlCKeepsTheFindingsAndTheSameCommandGoesOn) {
