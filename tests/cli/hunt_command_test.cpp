@@ -137,8 +137,9 @@ TEST_F(HuntCommandTest, BadInputIsRefusedBeforeTheFirstRun) {
 }
 
 TEST_F(HuntCommandTest, ASecondHuntIntoAFolderBeingWrittenIsRefused) {
-  // Runs of 100 ms at least, one at a time: the first hunt is at its runs for seconds.
-  std::vector<std::string> hunt = Hunt({"--after", " sleep:100", "--when", "hang", "--jobs", "1"});
+  // Runs of 400 ms at least, one at a time: the first hunt is at its runs for 25 s at least, far
+  // longer than the second takes to start on a busy machine.
+  std::vector<std::string> hunt = Hunt({"--after", " sleep:400", "--when", "hang", "--jobs", "1"});
   hunt.insert(hunt.end(), {"--out", "shared"});
   std::optional<testing::ChildResult> second;
   const testing::ChildResult first = Cli(hunt, [&] {
