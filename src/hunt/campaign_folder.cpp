@@ -1,6 +1,7 @@
 #include "hunt/campaign_folder.h"
 
 #include <algorithm>
+#include <set>
 
 #include "combos/combination_file.h"
 #include "common/failure.h"
@@ -67,7 +68,15 @@ bool CampaignFolder::Open() {
                           "--merge)."};
   }
   FindingsRead read = ReadFindingsFile(File(kFindingsFileName));
-  if (read.TornLastLine) WriteFindingsFile(File(kFindingsFileName), read.Findings);
+  // A run is one finding however often its line stands in the file (a file edited or joined by
+  // hand): the first line counts.
+  std::set<std::uint64_t> runs;
+  const auto repeated =
+      std::remove_if(read.Findings.begin(), read.Findings.end(),
+                     [&](const Finding& f) { return !runs.insert(f.Run).second; });
+  const bool hadRepeats = repeated != read.Findings.end();
+  read.Findings.erase(repeated, read.Findings.end());
+  if (read.TornLastLine || hadRepeats) WriteFindingsFile(File(kFindingsFileName), read.Findings);
   findings_ = std::move(read.Findings);
   foundBefore_ = findings_.size();
   for (Finding& finding : findings_) {

@@ -34,7 +34,7 @@ class CampaignFolder {
                  std::int64_t sourceSize);
 
   // Makes the folder when missing, takes its lock, drops a torn last line of the findings (true
-  // when one was), counts the runs of the findings as done and writes the record. Throws
+  // when one was) and a second line of one run, counts the runs of the findings as done and writes the record. Throws
   // CampaignRefused when another hunt holds the folder, a Failure when it cannot be made or
   // written.
   bool Open();

@@ -262,7 +262,10 @@ TEST_F(HuntCampaignTest, ATornLastLineIsDroppedAndMoreRunsExtendTheCampaign) {
   HuntRequest request = Request(folder_.File("out"));
   request.Campaign.Runs = kRuns / 2;
   ASSERT_EQ(RunHunt(request, {}, nullptr).Ending, HuntEnding::Completed);
-  std::ofstream(request.OutFolder + "/findings.jsonl", std::ios::app) << "{\"run\":40,\"seed\":\"1";
+  // A line that stands twice counts once, and a torn last line is dropped.
+  const std::string lines = FileText(request.OutFolder + "/findings.jsonl");
+  std::ofstream(request.OutFolder + "/findings.jsonl", std::ios::app)
+      << lines.substr(0, lines.find('\n') + 1) << "{\"run\":40,\"seed\":\"1";
   request.Campaign.Runs = kRuns;
   request.Campaign.Seed.reset();  // the folder's campaign gives it
   const HuntReport report = RunHunt(request, {}, nullptr);
