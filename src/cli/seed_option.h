@@ -15,9 +15,8 @@ inline CLI::Validator SeedDigits() {
       [](std::string& text) -> std::string {
         std::uint64_t seed = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
-        const bool digits =
-            !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-        if (digits && error == std::errc() && end == text.data() + text.size()) return "";
+        // An unsigned number takes no sign: "-1" and "+1" fail, as does a value past 2^64 - 1.
+        if (!text.empty() && error == std::errc() && end == text.data() + text.size()) return "";
         return "a seed is a whole number from 0 to 18446744073709551615, not \"" + text + "\"";
       },
       "");
