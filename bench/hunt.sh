@@ -13,7 +13,7 @@ rounds="${2:-3}"
 bash scripts/install-deps.sh --bench
 cmake --preset release >/dev/null
 cmake --build --preset release --target glitchmill-cli glitchmill-hunt-subject \
-  glitchmill-bench-fault-parser >/dev/null
+  glitchmill-bench-planted-faults >/dev/null
 cli="$PWD/build/release/src/cli/glitchmill-cli"
 subject="$PWD/build/release/bench/glitchmill-hunt-subject"
 work="$(mktemp -d)"
@@ -48,11 +48,31 @@ for size in 1434 1048576; do
 done
 echo "(hunt: --count N changed bytes a run; zzuf: -r $ratio of the bits; $runs runs, median of $rounds; $(nproc) cores)"
 
-# What reading crashes' sites costs, apart from the runs: a parser with planted crashes, 4 changed
-# bytes of 32 a run, every crash re-run under a debugger (gdb here) until 20 in a row show no new
-# site.
-head -c 32 /dev/zero > "$work/faults.bin"
-rm -rf "$work/out"
-"$cli" hunt "$work/faults.bin" --program "$PWD/build/release/bench/glitchmill-bench-fault-parser" \
-  --runs 300 --seed 1 --count 4 --timeout 2 --jobs 2 --when crash --out "$work/out" 2>&1 >/dev/null |
-  grep -E "runs done|re-run|cannot be read" || true
+# What reading crashes' sites costs: the planted faults without their hang on a source of 60 zero
+# bytes, one changed byte a run, so that 6 runs in 60 crash (a null write, a wild read, a division
+# by zero, a stack overflow, a crash 5,000 calls deep, an abort); a hunt whose runs are traced for
+# their sites against the same hunt with --no-sites, taken in turn, ROUNDS rounds, medians.
+head -c 60 /dev/zero > "$work/faults.bin"
+planted="$PWD/build/release/bench/glitchmill-bench-planted-faults"
+site_runs=1000
+sited_times=() plain_times=()
+for ((round = 0; round < rounds; round++)); do
+  for mode in sited plain; do
+    rm -rf "$work/out-$mode"
+    flag=()
+    [ "$mode" = plain ] && flag=(--no-sites)
+    time=$(seconds "$cli" hunt "$work/faults.bin" --program "$planted" --after " no-hang" \
+      --runs "$site_runs" --seed 1 --jobs 2 --when crash "${flag[@]}" --out "$work/out-$mode")
+    if [ "$mode" = sited ]; then sited_times+=("$time"); else plain_times+=("$time"); fi
+  done
+done
+sited=$(printf '%s\n' "${sited_times[@]}" | median)
+plain=$(printf '%s\n' "${plain_times[@]}" | median)
+crashes=$(grep -c . "$work/out-sited/findings.jsonl" || true)
+with_site=$(grep -vc '"site":null' "$work/out-sited/findings.jsonl" || true)
+buckets=$(grep -o '"bucket":[0-9]*' "$work/out-sited/findings.jsonl" | sort -u | wc -l)
+printf '%-22s %10s %10s\n' "$site_runs runs, 2 jobs" seconds "runs/s"
+printf '%-22s %10.2f %10.0f\n' "sites read" "$sited" "$(echo "$site_runs / $sited" | bc -l)"
+printf '%-22s %10.2f %10.0f\n' "--no-sites" "$plain" "$(echo "$site_runs / $plain" | bc -l)"
+printf 'sites / no sites: %.2f (goal <= 1.3); %s crashes, %s with a site, %s buckets\n' \
+  "$(echo "$sited / $plain" | bc -l)" "$crashes" "$with_site" "$buckets"

@@ -52,6 +52,6 @@ else()
   # Named rather than found by dpkg-shlibdeps, so that a build with the sanitizers packages too.
   # fonts-wine: a free Tahoma with Tahoma's metrics, the window's font.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libstdc++6, libc6, fonts-wine, qt6-image-formats-plugins")
+      "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libstdc++6, libc6, libunwind8, libelf1, fonts-wine, qt6-image-formats-plugins")
 endif()
 include(CPack)

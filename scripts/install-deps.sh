@@ -14,8 +14,11 @@ packages=(
   libgtest-dev
   libgmock-dev
   libcli11-dev
-  # Reads where a hunt's crashes happened.
-  gdb
+  # Reads where a hunt's crashes happened: libunwind's remote unwinding over ptrace, elfutils'
+  # libelf for the programs' symbols, found through pkg-config.
+  libunwind-dev
+  libelf-dev
+  pkg-config
   # Header-only: a hunt's records (JSON) and its source's hash.
   nlohmann-json3-dev
   libxxhash-dev

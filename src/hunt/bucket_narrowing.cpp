@@ -2,6 +2,7 @@
 
 #include "common/failure.h"
 #include "hunt/finding_site.h"
+#include "hunt/sanitizer_options.h"
 #include "narrowing/program_trials.h"
 #include "narrowing/row_search.h"
 #include "platform/path_parts.h"
@@ -19,6 +20,22 @@ BucketNarrowing Answer(const RowSearchResult& search, const std::vector<Combinat
   return narrowing;
 }
 
+// What a run must show to be the finding again, besides its site (a run elsewhere reads as a
+// clean exit): a crash or a hang as such, an exit or output by its code.
+OutcomeRule RuleFor(const Finding& finding) {
+  switch (finding.Outcome) {
+    case FindingKind::Crash:
+      return OutcomeRule::Crash();
+    case FindingKind::Hang:
+      return OutcomeRule::Hang();
+    case FindingKind::Exit:
+      return OutcomeRule::Exit(finding.Code.value_or(0));
+    case FindingKind::Output:
+      break;
+  }
+  return OutcomeRule::Same();
+}
+
 }  // namespace
 
 BucketNarrowing NarrowFinding(const CampaignSettings& settings, const Finding& finding,
@@ -31,33 +48,29 @@ BucketNarrowing NarrowFinding(const CampaignSettings& settings, const Finding& f
   setup.Program = settings.Program;
   setup.Timeout = settings.Timeout;
   setup.WatchedText = settings.Rules.WatchedText();
+  setup.Environment = ChooseSanitizerOptions(EnvironmentVariable, true).Environment;
   for (std::size_t row = 0; row < rows.size(); ++row) setup.Rows.push_back({row, rows[row]});
   try {
     ProgramTrials trials(setup, jobs);
     RowSearchOptions options;
     options.Jobs = jobs;
-    const RowSearchResult same = SearchRows(
-        rows.size(), OutcomeRule::Same(), options,
-        [&](const RowSubset& subset, const CancelFlag& runCancel) {
-          return trials.Run(subset, runCancel);
-        },
-        {}, cancel);
-    if (!same.Final() || !finding.Site) return Answer(same, rows);
-
+    if (!finding.Site) {
+      const RowSearchResult same = SearchRows(
+          rows.size(), OutcomeRule::Same(), options,
+          [&](const RowSubset& subset, const CancelFlag& runCancel) {
+            return trials.Run(subset, runCancel);
+          },
+          {}, cancel);
+      return Answer(same, rows);
+    }
+    // A bucket is its fault: what counts is the finding's outcome at the finding's site, read
+    // from each run itself, so that rows which reach another fault first are not taken for it.
     const std::string& site = *finding.Site;
-    const CancelFlag never;
-    const DebuggedRun check = trials.RunDebugged(same.Found, cancel != nullptr ? *cancel : never);
-    if (!check.Unavailable.empty() || CrashSite(check) == site) return Answer(same, rows);
-    // The set found crashes elsewhere: what counts now is a crash at the bucket's site.
     const RowSearchResult atSite = SearchRows(
-        rows.size(), OutcomeRule::Crash(), options,
+        rows.size(), RuleFor(finding), options,
         [&](const RowSubset& subset, const CancelFlag& runCancel) {
-          TrialOutcome outcome;
-          if (CrashSite(trials.RunDebugged(subset, runCancel)) == site) {
-            outcome.kind = TrialOutcome::Kind::Crashed;
-            outcome.Code = finding.Code.value_or(0);
-          }
-          return outcome;
+          const ReadTrial trial = trials.RunRead(subset, runCancel);
+          return CrashSite(trial.Stack, trial.Output) == site ? trial.Outcome : TrialOutcome{};
         },
         {}, cancel);
     return Answer(atSite, rows);

@@ -39,12 +39,12 @@ MergeReport MergeCampaigns(const std::vector<std::string>& folders, const std::s
       if (!record)
         return Refusal("\"" + folder + "\" is not a hunt's folder: it has no " + kCampaignFileName +
                        ".");
-      parts.push_back({folder, std::move(*record)});
+      parts.push_back({folder, std::move(*record), {}});
     }
     if (FileExists(out)) return Refusal("\"" + out + "\" is a file, not a folder.");
     if (FolderExists(out)) {
       if (std::optional<CampaignRecord> record = ReadCampaignRecord(out)) {
-        parts.push_back({out, std::move(*record)});
+        parts.push_back({out, std::move(*record), {}});
       } else if (FileExists(out + "/" + kFindingsFileName)) {
         return Refusal("\"" + out + "\" has findings but no " + kCampaignFileName +
                        ": it is not a hunt's folder.");

@@ -45,7 +45,17 @@ std::optional<std::string> SanitizerSite(std::string_view output) {
   std::istringstream lines{std::string(output)};
   std::optional<std::string> undefined;
   for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("SUMMARY: ")) return WithoutAddresses(line.substr(9));
+    if (line.starts_with("SUMMARY: ")) {
+      std::string summary = WithoutAddresses(line.substr(9));
+      // A stack overflow's place is wherever its function first touched the guard page, which
+      // differs from run to run: its function alone says where it is.
+      if (summary.find(": stack-overflow ") != std::string::npos) {
+        const std::size_t in = summary.rfind(" in ");
+        const std::size_t kind = summary.find(": stack-overflow ") + 16;
+        summary = summary.substr(0, kind) + (in == std::string::npos ? "" : summary.substr(in));
+      }
+      return summary;
+    }
     const std::size_t error = line.find(": runtime error: ");
     if (error != std::string::npos && !undefined) {
       // The kind of error, without the values that differ from run to run.
@@ -56,20 +66,36 @@ std::optional<std::string> SanitizerSite(std::string_view output) {
   return undefined;
 }
 
-std::optional<std::string> CrashSite(const DebuggedRun& run) {
-  if (const auto sanitizer = SanitizerSite(run.Output)) return sanitizer;
-  if (run.Ending != ProgramEnding::Crashed && run.Ending != ProgramEnding::TimedOut)
-    return std::nullopt;
+std::optional<std::string> CrashSite(const StackReading& reading, std::string_view output) {
+  if (const auto sanitizer = SanitizerSite(output)) return sanitizer;
   std::string site;
   std::size_t taken = 0;
-  for (const StackFrame& frame : run.Frames) {
+  for (std::size_t i = 0; i < reading.Frames.size() && taken < kSiteFrames; ++i) {
+    const StackFrame& frame = reading.Frames[i];
     if (RuntimeFrame(frame)) continue;
     if (!site.empty()) site += " < ";
-    site += frame.Text();
-    if (++taken == kSiteFrames) break;
+    // Where a crash's own instruction faulted, that instruction tells two faults of one function
+    // apart; a hang's loop is anywhere in its function.
+    const bool faulted = i == 0 && reading.Code != 0 && !reading.StackOverflow;
+    site += faulted ? frame.InstructionText() : frame.Text();
+    ++taken;
   }
   if (site.empty()) return std::nullopt;
-  return site;
+  return reading.StackOverflow ? "stack overflow in " + site : site;
+}
+
+std::vector<std::string> StackLines(const StackReading& reading) {
+  std::vector<std::string> lines;
+  for (const StackFrame& frame : reading.Frames) {
+    if (frame.Function.empty()) {
+      lines.push_back(frame.InstructionText());
+      continue;
+    }
+    StackFrame place = frame;
+    place.Function.clear();
+    lines.push_back(frame.InstructionText() + " (" + place.InstructionText() + ")");
+  }
+  return lines;
 }
 
 }  // namespace glitchmill

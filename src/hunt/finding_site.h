@@ -3,8 +3,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "platform/crash_stack.h"
+#include "platform/stack_reading.h"
 
 namespace glitchmill {
 
@@ -20,13 +21,20 @@ bool RuntimeFrame(const StackFrame& frame);
 // The site a sanitizer's report in `output` names, addresses removed: from "SUMMARY:
 // AddressSanitizer: heap-buffer-overflow (/p/parser+0x1d2) in ReadChunk" the text
 // "AddressSanitizer: heap-buffer-overflow in ReadChunk", from UBSan's "f.c:12:5: runtime error:
-// signed integer overflow: ..." the text "f.c:12:5: runtime error: signed integer overflow". None
+// signed integer overflow: ..." the text "f.c:12:5: runtime error: signed integer overflow"; a
+// stack overflow by its function alone ("AddressSanitizer: stack-overflow in Descend"). None
 // without a report.
 std::optional<std::string> SanitizerSite(std::string_view output);
 
-// Where a re-run crashed, or hung: the sanitizer's site where it reported one, otherwise the
-// program's own top frames ("Crash < ReadHeader < main", "parser+0x1176 < parser+0x1184"); none
-// when it did neither or no frame of its own was read.
-std::optional<std::string> CrashSite(const DebuggedRun& run);
+// Where a run crashed, or hung: the sanitizer's site where its output holds a report, otherwise
+// the program's own top frames as read ("ReadHeader+0x1a < Parse < main", "parser+0x1176 <
+// parser+0x1150"): the innermost frame of a crash by its instruction, the others by their
+// function, so that one fault is one site however its function was reached. None when it did
+// neither or no frame of its own was read.
+std::optional<std::string> CrashSite(const StackReading& reading, std::string_view output);
+
+// The stack as a finding keeps it, a line a frame: "ReadHeader+0x1a (parser+0x1176)",
+// "parser+0x1176".
+std::vector<std::string> StackLines(const StackReading& reading);
 
 }  // namespace glitchmill

@@ -43,14 +43,7 @@ ProgramRunRequest TestProgramRuns::RequestFor(const std::string& folder,
   request.Parameters = program_.Parameters(program_.FullPath ? copy : copyName_);
   request.WorkingFolder = folder;
   request.WatchedText = watchedText_;
-  return request;
-}
-
-ProgramRunRequest TestProgramRuns::DebuggedRequestFor(const std::string& folder,
-                                                      const std::string& copy) const {
-  using namespace std::chrono_literals;
-  ProgramRunRequest request = RequestFor(folder, copy);
-  if (timeout_) request.Timeout = *timeout_ + 3s;
+  request.Environment = environment_;
   return request;
 }
 
@@ -59,6 +52,23 @@ TrialOutcome TestProgramRuns::Run(const std::string& folder, const std::string& 
   ProgramRunRequest request = RequestFor(folder, copy);
   request.Timeout = timeout_;
   return OutcomeOfProgram(RunProgram(request, &cancel), program_.Program);
+}
+
+ReadTrial TestProgramRuns::RunRead(const std::string& folder, const std::string& copy,
+                                   const CancelFlag& cancel) const {
+  // Enough of the end of its output for a sanitizer's summary after its report.
+  constexpr std::size_t kReportTail = 64 * 1024;
+  ProgramRunRequest request = RequestFor(folder, copy);
+  request.Timeout = timeout_;
+  request.ReadStacks = true;
+  request.KeptOutput = kReportTail;
+  ProgramResult result = RunProgram(request, &cancel);
+  ReadTrial trial;
+  trial.Outcome = OutcomeOfProgram(result, program_.Program);
+  trial.Stack = std::move(result.Stack);
+  trial.Output = std::move(result.Output);
+  trial.StacksUnavailable = std::move(result.StacksUnavailable);
+  return trial;
 }
 
 TrialOutcome OutcomeOfProgram(const ProgramResult& result, const std::string& program) {

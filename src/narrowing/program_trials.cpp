@@ -39,6 +39,7 @@ ProgramTrials::ProgramTrials(ProgramTrialSetup setup, int parallelRuns)
     : setup_(std::move(setup)),
       scratch_("glitchmill-search-"),
       runs_(setup_.Program, setup_.Timeout, setup_.WatchedText, setup_.CopyName, scratch_.Path()) {
+  runs_.SetEnvironment(setup_.Environment);
   const std::int64_t size = SourceSize(setup_.SourcePath);
   if (const std::string outside = RowOutsideFile(setup_.Rows, size); !outside.empty())
     throw Failure(kGeneralFailureKind, outside);
@@ -52,11 +53,10 @@ TrialOutcome ProgramTrials::Run(const RowSubset& rows, const CancelFlag& cancel)
   return runs_.Run(copy.folder.Path(), copy.folder.Copy(), cancel);
 }
 
-DebuggedRun ProgramTrials::RunDebugged(const RowSubset& rows, const CancelFlag& cancel) {
+ReadTrial ProgramTrials::RunRead(const RowSubset& rows, const CancelFlag& cancel) {
   const DamagedCopy copy(*this, rows);
   if (cancel.Raised()) return {};
-  return RunUnderDebugger(runs_.DebuggedRequestFor(copy.folder.Path(), copy.folder.Copy()),
-                          &cancel);
+  return runs_.RunRead(copy.folder.Path(), copy.folder.Copy(), cancel);
 }
 
 TrialOutcome ProgramTrials::RunJudged(const RowSubset& rows,

@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/cancel_flag.h"
+#include "platform/stack_reading.h"
 
 namespace glitchmill {
 
@@ -22,10 +25,11 @@ struct ProgramRunRequest {
   std::string WatchedText;
   // How many of the last bytes of its output to keep in the result (a report at its end).
   std::size_t KeptOutput = 0;
-  // POSIX: at the timeout the program alone is first interrupted (SIGINT) and given this long to
-  // end by itself (a debugger then reports where it was) before it is ended with its group. The
-  // run still ends as TimedOut.
-  std::optional<std::chrono::milliseconds> InterruptGrace;
+  // Variables set in its environment over this process's own (NAME, value).
+  std::vector<std::pair<std::string, std::string>> Environment;
+  // Read the stack where it crashes (in any process it started) or, at the timeout, where it
+  // hangs: the program runs traced, as under a debugger, at the cost of a stop per crash.
+  bool ReadStacks = false;
 };
 
 enum class ProgramEnding {
@@ -43,6 +47,12 @@ struct ProgramResult {
   bool OutputContained = false;  // WatchedText appeared in its output
   std::string Output;            // its last KeptOutput bytes of output
   std::string Failure;
+  // With ReadStacks: where it crashed (a process of the run that died of the signal the stack was
+  // read at) or hung; nothing read when it did neither or the stack could not be read.
+  StackReading Stack;
+  // With ReadStacks: why no stack can be read on this machine at all (tracing refused); the run
+  // itself went on untraced.
+  std::string StacksUnavailable;
 };
 
 // Starts the program directly (no shell), with no input and its output read as it comes, so
@@ -50,5 +60,9 @@ struct ProgramResult {
 // Everything it started runs in one group of its own (a process group on POSIX, a job object on
 // Windows) that is ended once the program has ended, so nothing it started outlives the run.
 ProgramResult RunProgram(const ProgramRunRequest& request, const CancelFlag* cancel = nullptr);
+
+// Leaves the result's stack only where it belongs to how the run ended: a crash's to a crash (of
+// the program or of a process it started, whatever the program then said), a hang's to a hang.
+void KeepStackOfEnding(ProgramResult& result);
 
 }  // namespace glitchmill

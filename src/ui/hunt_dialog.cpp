@@ -228,10 +228,11 @@ void HuntDialog::Finished(const HuntReport& report) {
       text = QString::fromStdString(report.Message);
       break;
   }
+  for (const std::string& note : report.Notes) text += "\n" + QString::fromStdString(note);
   if (!report.SitesUnavailable.empty()) {
     text += "\nCrash sites cannot be read here (" +
             QString::fromStdString(report.SitesUnavailable) +
-            "): crashes are sorted by outcome and code alone.";
+            "): crashes are sorted by outcome, code and any sanitizer's report alone.";
   }
   status_->setText(text);
   if (report.Ending == HuntEnding::CannotStart || report.Ending == HuntEnding::Refused) {

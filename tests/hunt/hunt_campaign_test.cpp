@@ -97,8 +97,6 @@ class HuntCampaignTest : public ::testing::Test {
     campaign.Seed = kSeed;
     request.Jobs = 2;
     request.OutFolder = out;
-    // Sites cost a re-run under a debugger each: only the tests of buckets read them.
-    request.ReadSites = false;
     return request;
   }
 
@@ -147,19 +145,18 @@ TEST_F(HuntCampaignTest, EveryRunThatHitsAFaultIsAFindingReproducibleFromItsRows
   }
   EXPECT_EQ(found, expected);
 
-  // Without sites, one bucket per outcome and code: both crashes share one.
+  // One bucket per fault, its site read from the run itself: both crashes of one signal apart.
   std::map<std::string, std::set<std::uint64_t>> bucketsOf;
   for (const Finding& finding : findings)
     bucketsOf[faultOf[finding.Run]].insert(finding.Bucket.value_or(0));
   // The seed is chosen so that every planted fault is hit.
   ASSERT_EQ(bucketsOf.size(), 5u);
-  EXPECT_EQ(bucketsOf["ReadHeader"], bucketsOf["ReadChunk"]);
   std::set<std::uint64_t> buckets;
   for (const auto& [fault, numbers] : bucketsOf) {
     EXPECT_EQ(numbers.size(), 1u) << fault << " is in several buckets";
     buckets.insert(numbers.begin(), numbers.end());
   }
-  EXPECT_EQ(buckets.size(), 4u);
+  EXPECT_EQ(buckets.size(), 5u);
 
   for (const Finding& finding : findings) {
     SCOPED_TRACE(finding.Run);
@@ -183,7 +180,6 @@ TEST_F(HuntCampaignTest, EachFaultIsABucketOfItsOwnNarrowedToTheRowThatTriggersI
   HuntRequest request = Request(folder_.File("out"));
   request.Campaign.Corruption.Settings.Count = 4;
   request.Campaign.Runs = 24;
-  request.ReadSites = true;
   request.Narrow = true;
   const HuntReport report = RunHunt(request, {}, nullptr);
   ASSERT_EQ(report.Ending, HuntEnding::Completed) << report.Message;
@@ -222,22 +218,6 @@ TEST_F(HuntCampaignTest, EachFaultIsABucketOfItsOwnNarrowedToTheRowThatTriggersI
   }
   for (const Finding& finding : report.Findings) EXPECT_TRUE(finding.Narrowed.has_value());
 }
-
-#ifndef _WIN32
-TEST_F(HuntCampaignTest, WithoutGdbCrashesAreSortedByOutcomeAndCodeAndThatIsSaidOnce) {
-  HuntRequest request = Request(folder_.File("out"));
-  request.ReadSites = true;
-  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
-  ::setenv("PATH", "", 1);
-  const HuntReport report = RunHunt(request, {}, nullptr);
-  ::setenv("PATH", path.c_str(), 1);
-  ASSERT_EQ(report.Ending, HuntEnding::Completed) << report.Message;
-  EXPECT_EQ(report.SitesUnavailable, "gdb is not installed");
-  EXPECT_EQ(report.ReRuns, 1);
-  // The same buckets as a hunt that reads no site.
-  ExpectSameFindings(request.OutFolder);
-}
-#endif
 
 TEST_F(HuntCampaignTest, ACancelledHuntGoesOnWhereItStoppedAndEndsAsOneMadeInOneGo) {
   const HuntRequest request = Request(folder_.File("out"));

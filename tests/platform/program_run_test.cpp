@@ -8,10 +8,10 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
-#include "platform/crash_stack.h"
 #include "platform/leftover_processes.h"
 #include "platform/path_parts.h"
 #include "platform/processes.h"
@@ -19,6 +19,7 @@
 #include "support/temporary_folder.h"
 #include "support/test_programs.h"
 #include "support/waiting.h"
+#include "support/wrapper_script.h"
 #include "support/wine.h"
 
 namespace glitchmill {
@@ -121,28 +122,6 @@ TEST(RunProgramTest, ACancelEndsTheRunAtOnce) {
   EXPECT_FALSE(testing::ProgramRunning(copy));
 }
 
-TEST(RunProgramTest, ACancelEndsARunUnderTheDebuggerToo) {
-  // As every hunt and search holds one: gdb may start the program in a group of its own, which
-  // ending gdb's does not reach, and the program is then left to the keeper like a daemon.
-  const LeftoverProcessKeeper keeper;
-  testing::TemporaryFolder folder;
-  const std::string copy = OwnCopy(folder, "outcome-debugged");
-  CancelFlag cancel;
-  std::thread canceller([&] {
-    testing::WaitFor([&] { return testing::ProgramRunning(copy); });
-    cancel.Raise();
-  });
-  ProgramRunRequest request;
-  request.Program = copy;
-  request.Parameters = "hang";  // and no timeout: only the cancel ends it
-  const DebuggedRun run = RunUnderDebugger(request, &cancel);
-  if (!run.Unavailable.empty()) cancel.Raise();
-  canceller.join();
-  if (!run.Unavailable.empty()) GTEST_SKIP() << run.Unavailable;
-  EXPECT_EQ(run.Ending, ProgramEnding::Cancelled);
-  EXPECT_TRUE(testing::WaitFor([&] { return !testing::ProgramRunning(copy); }));
-}
-
 TEST(RunProgramTest, WhatADetachedProgramLeftEndsWithTheRunWhileAKeeperLives) {
   testing::TemporaryFolder folder;
   const std::string copy = OwnCopy(folder, "outcome-daemon");
@@ -216,6 +195,149 @@ TEST(RunProgramTest, RunsInItsFolderAndSaysWhyItCouldNotStart) {
   EXPECT_EQ(missing.Ending, ProgramEnding::NotStarted);
   EXPECT_FALSE(missing.Failure.empty());
 }
+
+#ifdef __linux__
+// The planted faults run traced on a file whose byte `fault` is set (0: none).
+ProgramResult RunPlanted(const testing::TemporaryFolder& folder, const std::string& program,
+                         int fault, std::chrono::milliseconds timeout = 30s,
+                         std::vector<std::pair<std::string, std::string>> environment = {}) {
+  std::vector<std::uint8_t> bytes(16, 0);
+  if (fault != 0) bytes[static_cast<std::size_t>(fault)] = 1;
+  const std::string file = folder.File("input-" + std::to_string(fault) + ".bin");
+  testing::WriteBytes(file, bytes);
+  ProgramRunRequest request;
+  request.Program = program;
+  request.Parameters = "\"" + file + "\"";
+  request.Timeout = timeout;
+  request.ReadStacks = true;
+  request.KeptOutput = 65536;
+  request.Environment = std::move(environment);
+  return RunProgram(request);
+}
+
+bool NamedLike(const StackFrame& frame, const std::string& function) {
+  return frame.Function.find(function) != std::string::npos;
+}
+
+TEST(TracedRunTest, EachCrashIsReadWhereItHappenedFromTheRunItself) {
+  testing::TemporaryFolder folder;
+  struct Case {
+    int fault;
+    std::uint32_t signal;
+    const char* innermost;
+    std::optional<std::uint64_t> address;
+  };
+  const Case cases[] = {
+      {1, SIGSEGV, "ReadHeader", 0},    {2, SIGSEGV, "ReadHeader", 0x10},
+      {3, SIGFPE, "ReadChunk", {}},     {4, SIGSEGV, "Descend", {}},
+      {5, SIGSEGV, "Leaf", 0},
+  };
+  std::vector<std::uint64_t> headerFaults;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    const ProgramResult result = RunPlanted(folder, testing::programs::kPlantedFaults, c.fault);
+    ASSERT_EQ(result.Ending, ProgramEnding::Crashed) << result.Failure;
+    EXPECT_EQ(result.Code, c.signal);
+    const StackReading& stack = result.Stack;
+    ASSERT_TRUE(stack.Read()) << result.StacksUnavailable;
+    EXPECT_EQ(stack.Code, c.signal);
+    EXPECT_FALSE(stack.FromChildProcess);
+    EXPECT_TRUE(NamedLike(stack.Frames[0], c.innermost)) << stack.Frames[0].Text();
+    EXPECT_EQ(stack.Frames[0].Module, "glitchmill_planted_faults");
+    if (c.address) EXPECT_EQ(stack.FaultAddress, c.address);
+    EXPECT_EQ(stack.StackOverflow, c.fault == 4);
+    // A stack thousands of calls deep is read from its top, as far as a site needs.
+    if (c.fault == 4 || c.fault == 5) EXPECT_EQ(stack.Frames.size(), kReadFrames);
+    if (c.fault == 1 || c.fault == 2) headerFaults.push_back(stack.Frames[0].Offset);
+  }
+  // Two faults of one function are two instructions.
+  ASSERT_EQ(headerFaults.size(), 2u);
+  EXPECT_NE(headerFaults[0], headerFaults[1]);
+
+  // An abort: the program's frame is the call under the C library's.
+  const ProgramResult abort = RunPlanted(folder, testing::programs::kPlantedFaults, 7);
+  EXPECT_EQ(abort.Stack.Code, static_cast<std::uint32_t>(SIGABRT));
+  EXPECT_TRUE(std::any_of(abort.Stack.Frames.begin(), abort.Stack.Frames.end(),
+                          [](const StackFrame& frame) { return NamedLike(frame, "Validate"); }));
+  // Stripped, a frame is its module and its function's start from the unwind data.
+  const ProgramResult stripped =
+      RunPlanted(folder, testing::programs::kPlantedFaultsStripped, 1);
+  ASSERT_TRUE(stripped.Stack.Read());
+  const StackFrame& top = stripped.Stack.Frames[0];
+  EXPECT_EQ(top.Function, "");
+  EXPECT_EQ(top.Module, "glitchmill_planted_faults_stripped");
+  ASSERT_TRUE(top.FunctionStart.has_value());
+  EXPECT_LT(*top.FunctionStart, top.Offset);
+  // Nothing is read of a run that did not crash.
+  EXPECT_FALSE(RunPlanted(folder, testing::programs::kPlantedFaults, 0).Stack.Read());
+}
+
+TEST(TracedRunTest, AHangIsWhereTwoSamplesOfItsBusiestThreadAgree) {
+  testing::TemporaryFolder folder;
+  const ProgramResult result = RunPlanted(folder, testing::programs::kPlantedFaults, 6, 300ms);
+  EXPECT_EQ(result.Ending, ProgramEnding::TimedOut);
+  ASSERT_TRUE(result.Stack.Read()) << result.StacksUnavailable;
+  EXPECT_EQ(result.Stack.Code, 0u);
+  EXPECT_TRUE(NamedLike(result.Stack.Frames[0], "Spin")) << result.Stack.Frames[0].Text();
+}
+
+TEST(TracedRunTest, ACrashThatTheProgramHandlesIsNotWhereItEnded) {
+  testing::TemporaryFolder folder;
+  // AddressSanitizer takes the SIGSEGV, reports it, and then exits or aborts as told.
+  const ProgramResult exited = RunPlanted(folder, testing::programs::kPlantedFaultsAsan, 1, 30s,
+                                          {{"ASAN_OPTIONS", "abort_on_error=0"}});
+  EXPECT_EQ(exited.Ending, ProgramEnding::Exited);
+  EXPECT_NE(exited.Output.find("AddressSanitizer: SEGV"), std::string::npos);
+  EXPECT_FALSE(exited.Stack.Read());
+  const ProgramResult aborted = RunPlanted(folder, testing::programs::kPlantedFaultsAsan, 1, 30s,
+                                           {{"ASAN_OPTIONS", "abort_on_error=1"}});
+  EXPECT_EQ(aborted.Ending, ProgramEnding::Crashed);
+  EXPECT_EQ(aborted.Stack.Code, static_cast<std::uint32_t>(SIGABRT));
+}
+
+TEST(TracedRunTest, AWrapperScriptsChildIsReadToo) {
+  testing::TemporaryFolder folder;
+  const std::string wrapper =
+      testing::WriteWrapperScript(folder, testing::programs::kPlantedFaultsStripped);
+  const ProgramResult crashed = RunPlanted(folder, wrapper, 1);
+  EXPECT_EQ(crashed.Ending, ProgramEnding::Exited);
+  EXPECT_EQ(crashed.Code, 128u + SIGSEGV);  // the shell's word for its child's crash
+  ASSERT_TRUE(crashed.Stack.Read());
+  EXPECT_TRUE(crashed.Stack.FromChildProcess);
+  EXPECT_EQ(crashed.Stack.Frames[0].Module, "planted faults");
+  // A hang is read in the latest-started process, the child.
+  const ProgramResult hung = RunPlanted(folder, wrapper, 6, 300ms);
+  EXPECT_EQ(hung.Ending, ProgramEnding::TimedOut);
+  ASSERT_TRUE(hung.Stack.Read());
+  EXPECT_EQ(hung.Stack.Frames[0].Module, "planted faults");
+  EXPECT_FALSE(testing::ProgramRunning("planted faults"));
+}
+
+TEST(TracedRunTest, ACancelEndsEveryProcessOfATracedRun) {
+  testing::TemporaryFolder folder;
+  const std::string copy = OwnCopy(folder, "outcome-traced");
+  CancelFlag cancel;
+  std::thread canceller([&] {
+    // The program and the copy of itself it started.
+    testing::WaitFor([&] {
+      int running = 0;
+      for (const RunningProcess& process : ListRunningProcesses())
+        running += NamePart(process.Executable) == NamePart(copy) ? 1 : 0;
+      return running == 2;
+    });
+    cancel.Raise();
+  });
+  ProgramRunRequest request;
+  request.Program = copy;
+  request.Parameters = "spawn-hang";  // and no timeout: only the cancel ends it
+  request.ReadStacks = true;
+  const ProgramResult result = RunProgram(request, &cancel);
+  canceller.join();
+  EXPECT_EQ(result.Ending, ProgramEnding::Cancelled);
+  EXPECT_FALSE(result.Stack.Read());
+  EXPECT_FALSE(testing::ProgramRunning(copy));
+}
+#endif
 
 }  // namespace
 }  // namespace glitchmill

@@ -11,6 +11,11 @@ extern const char* const kCli;
 extern const char* const kPickyParser;
 // Has planted crashes, an abort and a hang (tests/hunt/fault_parser.cpp).
 extern const char* const kFaultParser;
+// Seven planted faults, one bucket each (tests/platform/planted_faults.cpp): built plain, and on
+// Linux also stripped and with AddressSanitizer.
+extern const char* const kPlantedFaults;
+extern const char* const kPlantedFaultsStripped;
+extern const char* const kPlantedFaultsAsan;
 // Writes the arguments it was given to a file (tests/testhost/argv_recorder.cpp).
 extern const char* const kArgvRecorder;
 // Ends as its arguments say (tests/platform/outcome_program.cpp).

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "combos/combination_file.h"
+#include "hunt/bucket_sorting.h"
+#include "hunt/hunt_campaign.h"
+#include "support/temporary_folder.h"
+#include "support/test_programs.h"
+#include "support/wine.h"
+#include "support/wrapper_script.h"
+
+namespace glitchmill {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::size_t kSourceSize = 16;
+
+// The fault a run's rows reach: the first of bytes 1 to 7 that is no longer zero (see
+// tests/platform/planted_faults.cpp), or 0.
+int FaultOf(const std::string& combos) {
+  std::vector<std::uint8_t> bytes(kSourceSize, 0);
+  CombinationFileReader reader;
+  ReadCombinationFile(
+      reader, combos, [] {}, [&](const Combination& row) { bytes.at(row.Address) = row.New; });
+  for (int fault = 1; fault <= 7; ++fault)
+    if (bytes[static_cast<std::size_t>(fault)] != 0) return fault;
+  return 0;
+}
+
+struct Hunted {
+  std::map<std::uint64_t, std::string> signatureOf;  // run -> its bucket's signature
+  std::set<int> faults;
+};
+
+// A hunt of 48 runs of one changed byte each on the planted faults, which must give exactly one
+// bucket per fault reached.
+Hunted HuntPlantedFaults(const testing::TemporaryFolder& folder, const std::string& program,
+                         const std::string& rules, int jobs) {
+  const std::string source = folder.File("zeros.bin");
+  testing::WriteBytes(source, std::vector<std::uint8_t>(kSourceSize, 0));
+  HuntRequest request;
+  CampaignSettings& campaign = request.Campaign;
+  campaign.SourcePath = source;
+  campaign.Program.Program = program;
+  campaign.Program.QuoteTarget = true;
+  std::string problem;
+  campaign.Rules = *CountingRules::Parse({rules}, problem);
+#ifdef _WIN32
+  campaign.Timeout = 3s;
+#else
+  campaign.Timeout = 1s;
+#endif
+  campaign.Runs = 48;
+  campaign.Seed = 3;
+  request.Jobs = jobs;
+  request.OutFolder = folder.File("out-" + std::to_string(jobs));
+  const HuntReport report = RunHunt(request, {}, nullptr);
+  EXPECT_EQ(report.Ending, HuntEnding::Completed) << report.Message;
+  EXPECT_EQ(report.SitesUnavailable, "");
+
+  Hunted hunted;
+  std::map<std::uint64_t, std::set<int>> faultsOf;  // bucket -> faults
+  std::map<int, std::set<std::uint64_t>> bucketsOf;
+  std::string table;
+  for (const Finding& finding : report.Findings) {
+    const int fault = FaultOf(request.OutFolder + "/" + finding.Combos);
+    hunted.signatureOf[finding.Run] = *finding.Signature;
+    hunted.faults.insert(fault);
+    faultsOf[*finding.Bucket].insert(fault);
+    bucketsOf[fault].insert(*finding.Bucket);
+    table += "run " + std::to_string(finding.Run) + ", fault " + std::to_string(fault) + ": " +
+             *finding.Signature + "\n";
+  }
+  SCOPED_TRACE(table);
+  for (const auto& [bucket, faults] : faultsOf) EXPECT_EQ(faults.size(), 1u) << "bucket " << bucket;
+  for (const auto& [fault, buckets] : bucketsOf) EXPECT_EQ(buckets.size(), 1u) << "fault " << fault;
+  return hunted;
+}
+
+TEST(PlantedFaultsHuntTest, EachFaultIsOneBucketHoweverTheProgramIsBuiltOrStarted) {
+  struct Case {
+    const char* name;
+    std::string program;
+    const char* rules;
+    std::set<int> faults;
+  };
+#ifdef _WIN32
+  // The C library's abort exits with 3 there; Wine ends a stack overflow with 1.
+  const std::set<int> reached = testing::RunningUnderWine() ? std::set<int>{1, 2, 3, 5, 6}
+                                                     : std::set<int>{1, 2, 3, 4, 5, 6};
+  std::vector<Case> cases = {{"plain", testing::programs::kPlantedFaults, "crash,hang", reached}};
+#else
+  const std::set<int> all = {1, 2, 3, 4, 5, 6, 7};
+  testing::TemporaryFolder scripts;
+  std::vector<Case> cases = {
+      {"plain", testing::programs::kPlantedFaults, "crash,hang", all},
+      {"stripped", testing::programs::kPlantedFaultsStripped, "crash,hang", all},
+      {"with AddressSanitizer", testing::programs::kPlantedFaultsAsan, "crash,hang", all},
+      // The shell exits with 128 and the signal: the crash is its child's, and so is the site.
+      {"under a wrapper script, in a path with a space",
+       testing::WriteWrapperScript(scripts, testing::programs::kPlantedFaultsStripped),
+       "crash,hang,nonzero", all},
+  };
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TemporaryFolder folder;
+    const Hunted one = HuntPlantedFaults(folder, c.program, c.rules, 1);
+    const Hunted two = HuntPlantedFaults(folder, c.program, c.rules, 2);
+    EXPECT_EQ(one.faults, c.faults);
+    // The same runs in the same buckets, whatever the jobs.
+    EXPECT_EQ(one.signatureOf, two.signatureOf);
+  }
+}
+
+}  // namespace
+}  // namespace glitchmill

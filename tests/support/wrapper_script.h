@@ -1,0 +1,29 @@
+#pragma once
+
+#ifndef _WIN32
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/temporary_folder.h"
+
+namespace glitchmill::testing {
+
+// A wrapper script in a folder of `folder` whose path has a space, which runs a copy of `program`
+// (under a name with a space, "planted faults") on its first argument as a child of its own and
+// exits with the child's status, as a shell reports it.
+inline std::string WriteWrapperScript(const TemporaryFolder& folder, const std::string& program) {
+  const std::string spaced = folder.File("with space");
+  std::filesystem::create_directory(std::filesystem::u8path(spaced));
+  const std::string copy = spaced + "/planted faults";
+  std::filesystem::copy_file(program, std::filesystem::u8path(copy));
+  const std::string script = spaced + "/wrapper.sh";
+  std::ofstream(script) << "#!/bin/sh\n\"" << copy << "\" \"$1\"\nexit $?\n";
+  std::filesystem::permissions(std::filesystem::u8path(script), std::filesystem::perms::owner_all);
+  return script;
+}
+
+}  // namespace glitchmill::testing
+
+#endif
