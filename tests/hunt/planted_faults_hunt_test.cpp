@@ -101,7 +101,7 @@ TEST(PlantedFaultsHuntTest, EachFaultIsOneBucketHoweverTheProgramIsBuiltOrStarte
       {"with AddressSanitizer", testing::programs::kPlantedFaultsAsan, "crash,hang", all},
       // The shell exits with 128 and the signal: the crash is its child's, and so is the site.
       {"under a wrapper script, in a path with a space",
-       testing::WriteWrapperScript(scripts, testing::programs::kPlantedFaultsStripped),
+       testing::WriteWrapperScript(scripts, testing::programs::kPlantedFaultsStripped).Script,
        "crash,hang,nonzero", all},
   };
 #endif

@@ -297,20 +297,21 @@ TEST(TracedRunTest, ACrashThatTheProgramHandlesIsNotWhereItEnded) {
 
 TEST(TracedRunTest, AWrapperScriptsChildIsReadToo) {
   testing::TemporaryFolder folder;
-  const std::string wrapper =
+  const testing::WrapperScript wrapper =
       testing::WriteWrapperScript(folder, testing::programs::kPlantedFaultsStripped);
-  const ProgramResult crashed = RunPlanted(folder, wrapper, 1);
+  const std::string copy(NamePart(wrapper.Program));
+  const ProgramResult crashed = RunPlanted(folder, wrapper.Script, 1);
   EXPECT_EQ(crashed.Ending, ProgramEnding::Exited);
   EXPECT_EQ(crashed.Code, 128u + SIGSEGV);  // the shell's word for its child's crash
   ASSERT_TRUE(crashed.Stack.Read());
   EXPECT_TRUE(crashed.Stack.FromChildProcess);
-  EXPECT_EQ(crashed.Stack.Frames[0].Module, "planted faults");
+  EXPECT_EQ(crashed.Stack.Frames[0].Module, copy);
   // A hang is read in the latest-started process, the child.
-  const ProgramResult hung = RunPlanted(folder, wrapper, 6, 300ms);
+  const ProgramResult hung = RunPlanted(folder, wrapper.Script, 6, 300ms);
   EXPECT_EQ(hung.Ending, ProgramEnding::TimedOut);
   ASSERT_TRUE(hung.Stack.Read());
-  EXPECT_EQ(hung.Stack.Frames[0].Module, "planted faults");
-  EXPECT_FALSE(testing::ProgramRunning("planted faults"));
+  EXPECT_EQ(hung.Stack.Frames[0].Module, copy);
+  EXPECT_FALSE(testing::ProgramRunning(copy));
 }
 
 TEST(TracedRunTest, ACancelEndsEveryProcessOfATracedRun) {
