@@ -111,6 +111,17 @@ void CampaignFolder::Keep(const Finding& finding, const std::deque<Combination>&
   findings_.push_back(finding);
 }
 
+std::size_t CampaignFolder::Drop(const std::set<std::uint64_t>& runs) {
+  const auto dropped = std::remove_if(findings_.begin(), findings_.end(), [&](const Finding& f) {
+    if (!runs.contains(f.Run)) return false;
+    RemoveFile(File(f.Combos));
+    return true;
+  });
+  const auto count = static_cast<std::size_t>(findings_.end() - dropped);
+  findings_.erase(dropped, findings_.end());
+  return count;
+}
+
 void CampaignFolder::KeepNarrowed(const std::string& name, const std::vector<Combination>& rows) {
   WriteCombinationFile(File(name), rows);
 }

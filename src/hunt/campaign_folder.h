@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ class CampaignFolder {
 
   // Writes the finding's rows and its line; a Failure says what could not be written.
   void Keep(const Finding& finding, const std::deque<Combination>& rows);
+  // Takes back the findings of `runs` (their lines at Close, their rows now); returns how many.
+  std::size_t Drop(const std::set<std::uint64_t>& runs);
   // Writes the rows of a bucket narrowed, named `name`, beside the findings.
   void KeepNarrowed(const std::string& name, const std::vector<Combination>& rows);
   // The path of a file of the folder, by name.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace glitchmill {
@@ -29,5 +30,15 @@ bool RemoveFile(const std::string& path);
 bool FileExists(const std::string& path);
 // True for an existing folder.
 bool FolderExists(const std::string& path);
+
+// A file's size and the time it was last written, as the system keeps them: two stamps differ
+// once the file was written, short of a writer that puts its time back.
+struct FileStamp {
+  std::int64_t Size = 0;
+  std::int64_t Written = 0;  // in the system's own units
+  bool operator==(const FileStamp&) const = default;
+};
+// None where nothing can be read of the file (gone, unreadable).
+std::optional<FileStamp> StampOf(const std::string& path);
 
 }  // namespace glitchmill

@@ -238,6 +238,28 @@ TEST_F(HuntCampaignTest, ACancelledHuntGoesOnWhereItStoppedAndEndsAsOneMadeInOne
   EXPECT_FALSE(FolderExists(second.ScratchPath));
 }
 
+TEST_F(HuntCampaignTest, ASourceEditedWhileTheHuntGoesOnStopsItAndItsRunsSinceAreDropped) {
+  const HuntRequest request = Request(folder_.File("out"));
+  bool edited = false;
+  HuntObserver observer;
+  observer.Found = [&](const Finding&) {
+    if (edited) return;
+    edited = true;
+    testing::WriteBytes(source_, Bytes(kSourceSize + 1, 0));
+  };
+  const HuntReport first = RunHunt(request, observer, nullptr);
+  testing::WriteBytes(source_, Bytes(kSourceSize, 0));
+  ASSERT_EQ(first.Ending, HuntEnding::Stopped) << first.Message;
+  EXPECT_NE(first.Message.find("changed while the hunt went on"), std::string::npos)
+      << first.Message;
+  EXPECT_LT(first.RunsDone, kRuns);
+  // What is kept was made from the source as it was: the rest of the campaign goes on with it
+  // put back, and ends as the campaign made in one go.
+  const HuntReport second = RunHunt(request, {}, nullptr);
+  ASSERT_EQ(second.Ending, HuntEnding::Completed) << second.Message;
+  ExpectSameFindings(request.OutFolder);
+}
+
 TEST_F(HuntCampaignTest, ATornLastLineIsDroppedAndMoreRunsExtendTheCampaign) {
   HuntRequest request = Request(folder_.File("out"));
   request.Campaign.Runs = kRuns / 2;
