@@ -1,6 +1,7 @@
 #include "hunt/campaign_folder.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "combos/combination_file.h"
@@ -8,12 +9,28 @@
 #include "common/run_seed.h"
 #include "hunt/bucket_sorting.h"
 #include "platform/file_operations.h"
+#include "platform/path_text.h"
 #include "platform/scratch_folder.h"
 
 namespace glitchmill {
 namespace {
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// The first name in `folder` (by name) that a hunt writes its files under; empty when none.
+std::string HuntFileNameTaken(const std::string& folder) {
+  std::error_code error;
+  std::set<std::string> taken;
+  std::filesystem::directory_iterator entries(PathFromUtf8(folder), error);
+  for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+    std::string name = Utf8FromPath(entries->path().filename());
+    if (IsHuntFileName(name)) taken.insert(std::move(name));
+  }
+  if (error)
+    throw Failure(kInOutErrorKind, "Cannot read the folder " + Quoted(folder) + ": " +
+                                       error.message());
+  return taken.empty() ? "" : *taken.begin();
+}
 
 }  // namespace
 
@@ -48,6 +65,14 @@ CampaignFolder::CampaignFolder(std::string folder, CampaignSettings& settings,
     record_.Done = stored->Done;
   } else {
     newCampaign_ = true;
+    // A new campaign in a folder of the user's never writes over a file it did not make.
+    const std::string taken = FolderExists(folder_) ? HuntFileNameTaken(folder_) : "";
+    if (!taken.empty()) {
+      throw CampaignRefused{Quoted(folder_) + " already holds \"" + taken +
+                            "\", a name a hunt keeps its findings under, and a hunt never writes "
+                            "over a file it did not make. Choose another output folder, or move "
+                            "that file."};
+    }
   }
   record_.Runs = std::max(record_.Runs, settings.Runs);
   record_.SourcePath = settings.SourcePath;

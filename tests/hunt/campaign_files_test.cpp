@@ -178,6 +178,14 @@ TEST_F(FindingsFileTest, ALineKeepsItsKeysInOrderAndEveryFieldReadsBack) {
   }
 }
 
+TEST(FindingsFileNamesTest, TheNamesAHuntWritesAreKnownFromOthers) {
+  for (const char* name : {"run-000042.cmb", "run-1000000.cmb", "bucket-3.cmb", "bucket-12.png"})
+    EXPECT_TRUE(IsHuntFileName(name)) << name;
+  for (const char* name : {"run-42.cmb", "run-000042.cmb.bak", "run-000042.png", "bucket-.cmb",
+                           "bucket-x.cmb", "bucket-3", "song.mp3", "campaign.json"})
+    EXPECT_FALSE(IsHuntFileName(name)) << name;
+}
+
 TEST(CampaignRecordTest, ARecordReadsBackAndAnotherCampaignIsNamedByWhatDiffers) {
   testing::TemporaryFolder folder;
   CampaignSettings settings;

@@ -402,6 +402,18 @@ TEST_F(HuntCampaignTest, AHuntThatCannotGoOnSaysWhyBeforeItsFirstRun) {
   request.Campaign.Runs = 2;
   request.Campaign.Program.Program = parser_;
   EXPECT_EQ(RunHunt(request, {}, nullptr).Ending, HuntEnding::Completed);
+
+  // A new campaign never writes over a file of the user's under a name it would keep a finding
+  // under.
+  const std::string users = folder_.File("users");
+  std::filesystem::create_directory(std::filesystem::u8path(users));
+  testing::WriteBytes(users + "/run-000022.cmb", Bytes{1, 2, 3});
+  const HuntReport refused = RunHunt(Request(users), {}, nullptr);
+  EXPECT_EQ(refused.Ending, HuntEnding::Refused);
+  EXPECT_NE(refused.Message.find("already holds \"run-000022.cmb\""), std::string::npos)
+      << refused.Message;
+  EXPECT_EQ(testing::ReadBytes(users + "/run-000022.cmb"), (Bytes{1, 2, 3}));
+  EXPECT_FALSE(FileExists(users + "/campaign.json"));
 }
 
 }  // namespace
