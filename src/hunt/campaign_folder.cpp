@@ -8,6 +8,8 @@
 #include "common/failure.h"
 #include "common/run_seed.h"
 #include "hunt/bucket_sorting.h"
+#include "hunt/narrowed_files.h"
+#include "narrowing/row_application.h"
 #include "platform/file_operations.h"
 #include "platform/path_text.h"
 #include "platform/scratch_folder.h"
@@ -147,8 +149,16 @@ std::size_t CampaignFolder::Drop(const std::set<std::uint64_t>& runs) {
   return count;
 }
 
-void CampaignFolder::KeepNarrowed(const std::string& name, const std::vector<Combination>& rows) {
+void CampaignFolder::KeepNarrowed(const std::string& name, const std::vector<Combination>& rows,
+                                  const std::string& sourcePath) {
   WriteCombinationFile(File(name), rows);
+  std::vector<SearchedRow> written;
+  std::vector<std::size_t> all;
+  for (const Combination& row : rows) {
+    all.push_back(written.size());
+    written.push_back({written.size(), row});
+  }
+  WriteCopyWithRows(sourcePath, File(NarrowedCopyName(name, sourcePath)), written, all);
 }
 
 void CampaignFolder::Checkpoint() const { WriteCampaignRecord(folder_, record_); }

@@ -56,9 +56,12 @@ class CampaignFolder {
   void Keep(const Finding& finding, const std::deque<Combination>& rows);
   // Takes back the findings of `runs` (their lines at Close, their rows now); returns how many.
   std::size_t Drop(const std::set<std::uint64_t>& runs);
-  // Writes the rows of a bucket narrowed, named `name`, beside the findings.
-  void KeepNarrowed(const std::string& name, const std::vector<Combination>& rows);
-  // The path of a file of the folder, by name.
+  // Writes the rows of a bucket narrowed, named `name`, beside the findings, and the source with
+  // them written (NarrowedCopyName), each whole or not at all.
+  void KeepNarrowed(const std::string& name, const std::vector<Combination>& rows,
+                    const std::string& sourcePath);
+  // The folder's path, and the path of a file of it, by name.
+  const std::string& Path() const { return folder_; }
   std::string File(const std::string& name) const { return folder_ + "/" + name; }
   void MarkDone(std::uint64_t run) { record_.Done.Insert(run); }
   // Writes the record of runs done.

@@ -8,6 +8,7 @@
 #include "hunt/bucket_sorting.h"
 #include "hunt/campaign_record.h"
 #include "hunt/findings_file.h"
+#include "hunt/narrowed_files.h"
 #include "platform/file_identity.h"
 #include "platform/file_operations.h"
 #include "platform/scratch_folder.h"
@@ -78,6 +79,7 @@ MergeReport MergeCampaigns(const std::vector<std::string>& folders, const std::s
       throw Failure(kInOutErrorKind, "Cannot create the folder \"" + out + "\".");
     CampaignRecord merged = parts.front().Record;
     std::map<std::uint64_t, Finding> findings;
+    std::map<std::uint64_t, std::string> heldIn;  // run -> the folder of the part it came from
     for (const Part& part : parts) {
       merged.Runs = std::max(merged.Runs, part.Record.Runs);
       merged.Done.Merge(part.Record.Done);
@@ -85,14 +87,19 @@ MergeReport MergeCampaigns(const std::vector<std::string>& folders, const std::s
           SameFile(part.Folder + "/" + kCampaignFileName, out + "/" + kCampaignFileName);
       for (const Finding& finding : part.Findings) {
         merged.Done.Insert(finding.Run);
-        if (!findings.emplace(finding.Run, finding).second || isOut) continue;
+        if (!findings.emplace(finding.Run, finding).second) continue;
+        heldIn[finding.Run] = part.Folder;
+        if (isOut) continue;
         CopyFileReplacing(part.Folder + "/" + finding.Combos, out + "/" + finding.Combos);
       }
     }
     std::vector<Finding> ordered;
     for (const auto& [run, finding] : findings) ordered.push_back(finding);
-    // Each part numbered its own buckets.
+    // Each part numbered its own buckets, and named its narrowed files by them.
     NumberBuckets(ordered);
+    PlaceNarrowedFiles(
+        ordered, out, [&](const Finding& finding) { return heldIn.at(finding.Run); },
+        merged.SourcePath);
     WriteFindingsFile(out + "/" + kFindingsFileName, ordered);
     WriteCampaignRecord(out, merged);
     report.Result = MergeReport::Ending::Merged;

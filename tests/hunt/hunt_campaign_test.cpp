@@ -324,6 +324,48 @@ TEST_F(HuntCampaignTest, ShardsMergedAreTheCampaignMadeInOneGo) {
   EXPECT_FALSE(FolderExists(folder_.File("escape")));
 }
 
+TEST_F(HuntCampaignTest, NarrowedBucketsKeepTheirFilesUnderTheNumbersOfTheJoinedCampaign) {
+  std::vector<std::string> parts;
+  for (std::uint64_t index = 0; index < 2; ++index) {
+    HuntRequest request = Request(folder_.File("narrowed-" + std::to_string(index)));
+    request.Part = {index, 2};
+    request.Narrow = true;
+    const HuntReport report = RunHunt(request, {}, nullptr);
+    ASSERT_EQ(report.Ending, HuntEnding::Completed) << report.Message;
+    parts.push_back(request.OutFolder);
+  }
+  const std::string merged = folder_.File("merged");
+  ASSERT_EQ(MergeCampaigns(parts, merged).Result, MergeReport::Ending::Merged);
+  const auto expectNarrowedFiles = [&] {
+    const std::vector<Finding> findings = ReadFindingsFile(merged + "/findings.jsonl").Findings;
+    ASSERT_FALSE(findings.empty());
+    for (const Finding& finding : findings) {
+      SCOPED_TRACE(finding.Run);
+      // Each finding names its own bucket's rows, which give its fault.
+      ASSERT_EQ(finding.Narrowed, NarrowedRowsName(*finding.Bucket));
+      const std::vector<Combination> rows = CombosIn(merged + "/" + *finding.Narrowed);
+      ASSERT_EQ(rows.size(), 1u);
+      EXPECT_EQ(CombosIn(merged + "/" + finding.Combos)[0].Address, rows[0].Address);
+      // Beside them the source with them written.
+      Bytes copy(kSourceSize, 0);
+      copy[rows[0].Address] = rows[0].New;
+      EXPECT_EQ(testing::ReadBytes(merged + "/bucket-" + std::to_string(*finding.Bucket) + ".bin"),
+                copy);
+    }
+  };
+  expectNarrowedFiles();
+
+  // Files lost are made again when the campaign goes on with --narrow.
+  RemoveFile(merged + "/bucket-1.bin");
+  RemoveFile(merged + "/bucket-2.cmb");
+  HuntRequest again = Request(merged);
+  again.Narrow = true;
+  const HuntReport report = RunHunt(again, {}, nullptr);
+  ASSERT_EQ(report.Ending, HuntEnding::Completed) << report.Message;
+  EXPECT_EQ(report.RunsMade, 0u);
+  expectNarrowedFiles();
+}
+
 TEST_F(HuntCampaignTest, AFullDiskStopsTheHuntWithWhatWasKeptAndItGoesOnLater) {
   GLITCHMILL_SKIP_UNLESS_FULL_DISK_CAN_BE_FAKED();
   HuntRequest request = Request(folder_.File("out"));
