@@ -55,14 +55,17 @@ bool MakeFolder(const std::string& path) {
 std::string RemoveFolderTree(const std::string& path) {
   if (path.empty()) return {};
   const fs::path folder = PathFromUtf8(path);
+  // Never throws: a test program may have taken the permissions of the folder it ran in, or of
+  // the one above, and removal runs in destructors.
   std::error_code error;
+  std::error_code asked;
   fs::remove_all(folder, error);
-  if (error && fs::exists(folder)) {
+  if (error && fs::exists(folder, asked)) {
     MakeWritable(folder);
     error.clear();
     fs::remove_all(folder, error);
   }
-  if (!error || !fs::exists(folder)) return {};
+  if (!error || (!fs::exists(folder, asked) && !asked)) return {};
   return "Cannot remove the folder " + path + ": " + error.message();
 }
 

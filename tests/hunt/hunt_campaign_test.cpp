@@ -15,6 +15,7 @@
 #include "hunt/hunt_campaign.h"
 #include "platform/file_operations.h"
 #include "support/full_disk.h"
+#include "support/unprivileged_child.h"
 #include "support/temporary_folder.h"
 #include "support/test_programs.h"
 #include "support/waiting.h"
@@ -391,6 +392,32 @@ TEST_F(HuntCampaignTest, AFullDiskStopsTheHuntWithWhatWasKeptAndItGoesOnLater) {
   EXPECT_EQ(later.RunsDone, kRuns);
   EXPECT_LT(later.RunsMade, kRuns);
 }
+
+#ifndef _WIN32
+TEST_F(HuntCampaignTest, AProgramThatLocksTheFolderItRunsInStopsTheHuntClearly) {
+  // It takes every permission from the scratch folder above its run's folder, once its copy is
+  // damaged (root would ignore that: the hunt runs unprivileged).
+  const std::string script = shared_->File("lock-" + folder_.Path().filename().string() + ".sh");
+  std::ofstream(script) << "#!/bin/sh\ncmp -s \"$1\" \"" << source_
+                        << "\" && exit 0\nchmod 000 ..\nexit 0\n";
+  std::filesystem::permissions(std::filesystem::u8path(script), std::filesystem::perms::all);
+  const std::string problem = testing::RunUnprivileged([&]() -> std::string {
+    const testing::TemporaryFolder own;
+    HuntRequest request = Request(own.File("out"));
+    request.Campaign.Program.Program = script;
+    request.Jobs = 1;
+    const HuntReport report = RunHunt(request, {}, nullptr);
+    if (report.Ending != HuntEnding::Stopped) return "not stopped: " + report.Message;
+    if (report.Message.find("changed the permissions") == std::string::npos)
+      return "unclear: " + report.Message;
+    if (!report.ScratchFailure.empty()) return report.ScratchFailure;
+    if (std::filesystem::exists(std::filesystem::u8path(report.ScratchPath)))
+      return "the scratch folder stayed";
+    return "";
+  });
+  EXPECT_EQ(problem, "");
+}
+#endif
 
 TEST_F(HuntCampaignTest, AHuntThatCannotGoOnSaysWhyBeforeItsFirstRun) {
   struct Case {
