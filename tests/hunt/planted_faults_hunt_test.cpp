@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 
 #include "combos/combination_file.h"
 #include "hunt/bucket_sorting.h"
 #include "hunt/hunt_campaign.h"
+#include "hunt/sanitizer_options.h"
 #include "support/temporary_folder.h"
 #include "support/test_programs.h"
 #include "support/wine.h"
@@ -114,6 +116,58 @@ TEST(PlantedFaultsHuntTest, EachFaultIsOneBucketHoweverTheProgramIsBuiltOrStarte
     // The same runs in the same buckets, whatever the jobs.
     EXPECT_EQ(one.signatureOf, two.signatureOf);
   }
+}
+
+#ifndef _WIN32
+TEST(PlantedFaultsHuntTest, ASanitizersReportIsACrashWhateverTheProgramThenExitsWith) {
+  // The user's own options, which let the program exit with 1 after its report.
+  ::setenv("ASAN_OPTIONS", "abort_on_error=0:detect_leaks=0", 1);
+  testing::TemporaryFolder folder;
+  const Hunted hunted =
+      HuntPlantedFaults(folder, testing::programs::kPlantedFaultsAsan, "crash", 2);
+  ::unsetenv("ASAN_OPTIONS");
+  EXPECT_EQ(hunted.faults, (std::set<int>{1, 2, 3, 4, 5, 7}));
+  for (const auto& [run, signature] : hunted.signatureOf) {
+    if (signature.find("Validate") != std::string::npos) continue;  // the abort
+    EXPECT_EQ(signature.rfind("crash 6 at AddressSanitizer: ", 0), 0u) << signature;
+  }
+}
+#endif
+
+TEST(SanitizerOptionsTest, TheHuntSetsWhatTheUserLeftAndSaysSo) {
+  struct Case {
+    std::map<std::string, std::string> set;
+    bool readingStacks;
+    std::vector<std::string> names;  // of the variables the hunt sets
+    bool saysLeaks;
+  };
+  const Case cases[] = {
+      {{}, true, {"ASAN_OPTIONS", "UBSAN_OPTIONS"}, false},
+      {{{"ASAN_OPTIONS", "halt_on_error=0"}}, true, {"UBSAN_OPTIONS"}, false},
+      {{{"ASAN_OPTIONS", "detect_leaks=1"}, {"UBSAN_OPTIONS", ""}}, true, {}, true},
+      {{{"ASAN_OPTIONS", "detect_leaks=1:detect_leaks=0"}}, true, {"UBSAN_OPTIONS"}, false},
+      {{{"LSAN_OPTIONS", "verbosity=1"}}, true, {"ASAN_OPTIONS", "UBSAN_OPTIONS"}, true},
+      {{{"ASAN_OPTIONS", "detect_leaks=1"}}, false, {"UBSAN_OPTIONS"}, false},
+  };
+  for (const Case& c : cases) {
+    const SanitizerOptions chosen = ChooseSanitizerOptions(
+        [&](const char* name) -> std::optional<std::string> {
+          const auto found = c.set.find(name);
+          if (found == c.set.end()) return std::nullopt;
+          return found->second;
+        },
+        c.readingStacks);
+    std::vector<std::string> names;
+    for (const auto& [name, value] : chosen.Environment) names.push_back(name);
+    EXPECT_EQ(names, c.names);
+    std::string notes;
+    for (const std::string& note : chosen.Notes) notes += note + "\n";
+    EXPECT_EQ(notes.find("abort_on_error=1") != std::string::npos, !c.names.empty()) << notes;
+    EXPECT_EQ(notes.find("exclude each other") != std::string::npos, c.saysLeaks) << notes;
+  }
+  EXPECT_EQ(ChooseSanitizerOptions([](const char*) { return std::nullopt; }, true).Environment[0],
+            (std::pair<std::string, std::string>{"ASAN_OPTIONS",
+                                                 "abort_on_error=1:detect_leaks=0:symbolize=1"}));
 }
 
 }  // namespace
