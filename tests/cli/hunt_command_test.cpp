@@ -5,6 +5,12 @@
 #include <fstream>
 #include <optional>
 
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "combos/combination_file.h"
 #include "hunt/findings_file.h"
 #include "support/child_process.h"
@@ -194,6 +200,40 @@ TEST_F(HuntCommandTest, CtrlCKeepsTheFindingsAndTheSameCommandGoesOn) {
   EXPECT_EQ(mixed.exitStatus, 2) << mixed.err;
   EXPECT_NE(mixed.err.find("the test program's line"), std::string::npos) << mixed.err;
 }
+
+#ifndef _WIN32
+TEST_F(HuntCommandTest, AHuntKilledOutrightLeavesNoProcessOfItsRunsBehind) {
+  // A wrapper script whose child, a copy of the fault parser under a name of this test's own,
+  // hangs on every damaged copy: the child is the script's, not the hunt's.
+  const std::string hangs = folder.File("hangs.bin");
+  Bytes hangBytes(32, 0);
+  hangBytes[7] = 1;
+  testing::WriteBytes(hangs, hangBytes);
+  const std::string script = programs.File("wrapper.sh");
+  std::ofstream(script) << "#!/bin/sh\ncmp -s \"$1\" \"" << source << "\" && exit 0\n\""
+                        << parser << "\" \"" << hangs << "\"\nexit $?\n";
+  std::filesystem::permissions(std::filesystem::u8path(script), std::filesystem::perms::all);
+  std::vector<std::string> arguments = Hunt({"--program", script, "--timeout", "120"});
+  arguments.insert(arguments.begin(), testing::programs::kCli);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const pid_t hunt = ::fork();
+  if (hunt == 0) {
+    ::chdir(folder.Path().c_str());
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ASSERT_GT(hunt, 0);
+  ASSERT_TRUE(testing::WaitFor([&] { return testing::ProgramRunning(parser); }));
+  ::kill(hunt, SIGKILL);
+  int status = 0;
+  ::waitpid(hunt, &status, 0);
+  EXPECT_TRUE(testing::WaitFor([&] { return !testing::ProgramRunning(parser); }))
+      << "the wrapper's child outlived the hunt";
+  testing::EndRunningCopies(parser);
+}
+#endif
 
 }  // namespace
 }  // namespace glitchmill
