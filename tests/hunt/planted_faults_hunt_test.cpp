@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#ifdef __linux__
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#endif
+
+#include <cstddef>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -9,6 +17,9 @@
 #include "hunt/hunt_campaign.h"
 #include "hunt/sanitizer_options.h"
 #include "support/temporary_folder.h"
+#ifdef __linux__
+#include "support/posix/forked_child.h"
+#endif
 #include "support/test_programs.h"
 #include "support/wine.h"
 #include "support/wrapper_script.h"
@@ -131,6 +142,48 @@ TEST(PlantedFaultsHuntTest, ASanitizersReportIsACrashWhateverTheProgramThenExits
     if (signature.find("Validate") != std::string::npos) continue;  // the abort
     EXPECT_EQ(signature.rfind("crash 6 at AddressSanitizer: ", 0), 0u) << signature;
   }
+}
+#endif
+
+#ifdef __linux__
+// What a container's rules do to ptrace: refused, with EPERM.
+std::string RefuseTracing() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_ptrace, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+    return "could not refuse tracing";
+  return "";
+}
+
+TEST(PlantedFaultsHuntTest, WhereTracingIsRefusedCrashesGoByOutcomeAndCodeAndThatIsSaid) {
+  testing::TemporaryFolder folder;
+  const std::string problem = testing::RunInForkedChild(RefuseTracing, [&]() -> std::string {
+    const std::string source = folder.File("zeros.bin");
+    testing::WriteBytes(source, std::vector<std::uint8_t>(kSourceSize, 0));
+    HuntRequest request;
+    request.Campaign.SourcePath = source;
+    request.Campaign.Program.Program = testing::programs::kPlantedFaults;
+    request.Campaign.Timeout = 1s;
+    request.Campaign.Runs = 24;
+    request.Campaign.Seed = 3;
+    request.Jobs = 2;
+    request.OutFolder = folder.File("out");
+    const HuntReport report = RunHunt(request, {}, nullptr);
+    if (report.Ending != HuntEnding::Completed) return "not completed: " + report.Message;
+    if (report.SitesUnavailable.find("refused") == std::string::npos)
+      return "not said: \"" + report.SitesUnavailable + "\"";
+    if (report.Findings.empty()) return "no findings";
+    for (const Finding& finding : report.Findings)
+      if (finding.Site) return "a site after all: " + *finding.Signature;
+    return "";
+  });
+  EXPECT_EQ(problem, "");
 }
 #endif
 
