@@ -94,7 +94,14 @@ bool CampaignFolder::Open() {
                           "need folders of their own (join shards' folders afterwards with "
                           "--merge)."};
   }
-  FindingsRead read = ReadFindingsFile(File(kFindingsFileName));
+  FindingsRead read;
+  try {
+    read = ReadFindingsFile(File(kFindingsFileName));
+  } catch (const Failure& failure) {
+    // Refused like any other file of the folder the campaign cannot go on with.
+    lock_.reset();
+    throw CampaignRefused{failure.Message()};
+  }
   // A run is one finding however often its line stands in the file (a file edited or joined by
   // hand): the first line counts.
   std::set<std::uint64_t> runs;

@@ -140,6 +140,19 @@ TEST_F(HuntCommandTest, BadInputIsRefusedBeforeTheFirstRun) {
   }
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "song.bin.hunt"));
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "merged"));
+
+  // Every file of a folder that the campaign cannot go on with is refused alike: another
+  // campaign's record, a findings line that does not read.
+  ASSERT_EQ(Cli(Hunt({"--runs", "2", "--out", "kept"})).exitStatus, 0);
+  const std::string findings = folder.File("kept/findings.jsonl");
+  std::ofstream(findings, std::ios::app) << "{\"run\":1}\n";
+  for (const auto& [arguments, said] :
+       {std::pair{Hunt({"--runs", "2", "--out", "kept", "--seed", "6"}), "another campaign"},
+        std::pair{Hunt({"--runs", "2", "--out", "kept"}), "is not a finding of a hunt"}}) {
+    const testing::ChildResult result = Cli(arguments);
+    EXPECT_EQ(result.exitStatus, 2) << result.err;
+    EXPECT_NE(result.err.find(said), std::string::npos) << result.err;
+  }
 }
 
 TEST_F(HuntCommandTest, ASecondHuntIntoAFolderBeingWrittenIsRefused) {

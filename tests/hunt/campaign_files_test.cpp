@@ -121,12 +121,17 @@ TEST_F(FindingsFileTest, ATornLastLineIsDroppedAndAGarbledOneElsewhereRefused) {
     EXPECT_TRUE(read.TornLastLine);
     EXPECT_EQ(read.Findings.size(), 2u);
   }
-  Write(FindingLine(big) + "\n{\"run\":3\n" + FindingLine(hang) + "\n");
-  try {
-    ReadFindingsFile(path);
-    FAIL() << "a garbled line in the middle was read";
-  } catch (const Failure& failure) {
-    EXPECT_NE(failure.Message().find("Line 2 of"), std::string::npos) << failure.Message();
+  // A whole line that does not read is no torn one, last or not: its run may be recorded as done.
+  for (const auto& [text, line] :
+       {std::pair{FindingLine(big) + "\n{\"run\":3\n" + FindingLine(hang) + "\n", "Line 2 of"},
+        std::pair{whole + "{\"run\":3}\n", "Line 3 of"}}) {
+    Write(text);
+    try {
+      ReadFindingsFile(path);
+      ADD_FAILURE() << "a garbled line was read: " << text;
+    } catch (const Failure& failure) {
+      EXPECT_NE(failure.Message().find(line), std::string::npos) << failure.Message();
+    }
   }
 }
 
