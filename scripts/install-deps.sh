@@ -15,7 +15,8 @@ packages=(
   libgmock-dev
   libcli11-dev
   # Reads where a hunt's crashes happened: libunwind's remote unwinding over ptrace, elfutils'
-  # libelf for the programs' symbols, found through pkg-config.
+  # libelf for the programs' symbols, found through pkg-config. (Debian's libunwind-dev conflicts
+  # with LLVM's libunwind-14-dev, which nothing here needs: --fuzz's clang does without it.)
   libunwind-dev
   libelf-dev
   pkg-config

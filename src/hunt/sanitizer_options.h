@@ -12,6 +12,9 @@ namespace glitchmill {
 // (a report alone would let the program exit with a code the rules may not count) and names its
 // site: ASAN_OPTIONS=abort_on_error=1:detect_leaks=0:symbolize=1 and
 // UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1, each unless the user set it.
+// Traced runs also get no leak checks (LeakSanitizer cannot run under a tracer, and would fail
+// every run): detect_leaks=0 after the user's own ASAN_OPTIONS where they ask for leak checks, and
+// in LSAN_OPTIONS.
 struct SanitizerOptions {
   std::vector<std::pair<std::string, std::string>> Environment;
   // What a front end tells the user once: what was set, and where leak checks were asked for that

@@ -195,11 +195,20 @@ TEST(SanitizerOptionsTest, TheHuntSetsWhatTheUserLeftAndSaysSo) {
     bool saysLeaks;
   };
   const Case cases[] = {
-      {{}, true, {"ASAN_OPTIONS", "UBSAN_OPTIONS"}, false},
-      {{{"ASAN_OPTIONS", "halt_on_error=0"}}, true, {"UBSAN_OPTIONS"}, false},
-      {{{"ASAN_OPTIONS", "detect_leaks=1"}, {"UBSAN_OPTIONS", ""}}, true, {}, true},
-      {{{"ASAN_OPTIONS", "detect_leaks=1:detect_leaks=0"}}, true, {"UBSAN_OPTIONS"}, false},
-      {{{"LSAN_OPTIONS", "verbosity=1"}}, true, {"ASAN_OPTIONS", "UBSAN_OPTIONS"}, true},
+      {{}, true, {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}, false},
+      {{{"ASAN_OPTIONS", "halt_on_error=0"}}, true, {"UBSAN_OPTIONS", "LSAN_OPTIONS"}, false},
+      {{{"ASAN_OPTIONS", "detect_leaks=1"}, {"UBSAN_OPTIONS", ""}},
+       true,
+       {"ASAN_OPTIONS", "LSAN_OPTIONS"},
+       true},
+      {{{"ASAN_OPTIONS", "detect_leaks=1:detect_leaks=0"}},
+       true,
+       {"UBSAN_OPTIONS", "LSAN_OPTIONS"},
+       false},
+      {{{"LSAN_OPTIONS", "verbosity=1"}},
+       true,
+       {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"},
+       true},
       {{{"ASAN_OPTIONS", "detect_leaks=1"}}, false, {"UBSAN_OPTIONS"}, false},
   };
   for (const Case& c : cases) {
@@ -215,12 +224,19 @@ TEST(SanitizerOptionsTest, TheHuntSetsWhatTheUserLeftAndSaysSo) {
     EXPECT_EQ(names, c.names);
     std::string notes;
     for (const std::string& note : chosen.Notes) notes += note + "\n";
-    EXPECT_EQ(notes.find("abort_on_error=1") != std::string::npos, !c.names.empty()) << notes;
+    EXPECT_EQ(notes.find("options set for the runs") != std::string::npos, !c.names.empty()) << notes;
     EXPECT_EQ(notes.find("exclude each other") != std::string::npos, c.saysLeaks) << notes;
   }
   EXPECT_EQ(ChooseSanitizerOptions([](const char*) { return std::nullopt; }, true).Environment[0],
             (std::pair<std::string, std::string>{"ASAN_OPTIONS",
                                                  "abort_on_error=1:detect_leaks=0:symbolize=1"}));
+  // The user's options stay; only the leak checks a tracer rules out are turned off after them.
+  const auto users = [](const char* name) -> std::optional<std::string> {
+    if (std::string(name) == "ASAN_OPTIONS") return "detect_leaks=1:abort_on_error=1";
+    return std::nullopt;
+  };
+  EXPECT_EQ(ChooseSanitizerOptions(users, true).Environment[0].second,
+            "detect_leaks=1:abort_on_error=1:detect_leaks=0");
 }
 
 }  // namespace
