@@ -66,6 +66,39 @@ std::optional<std::string> SanitizerSite(std::string_view output) {
   return undefined;
 }
 
+std::string ShortFunctionName(std::string_view name) {
+  // Brackets of every kind, outside of which the parameters and the return type stand.
+  const auto depthChange = [](char c) {
+    return (c == '(' || c == '<' || c == '[') ? 1 : (c == ')' || c == '>' || c == ']') ? -1 : 0;
+  };
+  // The parameters: the last top-level "(...)", whatever follows it (" const", "&&").
+  std::size_t end = name.size();
+  int depth = 0;
+  for (std::size_t i = name.size(); i-- > 0;) {
+    depth -= depthChange(name[i]);
+    if (depth == 0 && name[i] == '(') {
+      // "(anonymous namespace)" is part of a name, not a parameter list.
+      if (name.substr(i).starts_with("(anonymous namespace)")) break;
+      end = i;
+      break;
+    }
+  }
+  name = name.substr(0, end);
+  // The return type of a template function: what stands before the last top-level space.
+  depth = 0;
+  for (std::size_t i = name.size(); i-- > 0;) {
+    depth -= depthChange(name[i]);
+    if (depth == 0 && name[i] == ' ' && !name.substr(0, i).ends_with("(anonymous")) {
+      // "operator new", "operator delete": the space is the name's own.
+      if (name.substr(i + 1).starts_with("new") || name.substr(i + 1).starts_with("delete"))
+        continue;
+      name = name.substr(i + 1);
+      break;
+    }
+  }
+  return std::string(name);
+}
+
 std::optional<std::string> CrashSite(const StackReading& reading, std::string_view output) {
   if (const auto sanitizer = SanitizerSite(output)) return sanitizer;
   std::string site;
@@ -77,7 +110,9 @@ std::optional<std::string> CrashSite(const StackReading& reading, std::string_vi
     // Where a crash's own instruction faulted, that instruction tells two faults of one function
     // apart; a hang's loop is anywhere in its function.
     const bool faulted = i == 0 && reading.Code != 0 && !reading.StackOverflow;
-    site += faulted ? frame.InstructionText() : frame.Text();
+    StackFrame named = frame;
+    named.Function = ShortFunctionName(frame.Function);
+    site += faulted ? named.InstructionText() : named.Text();
     ++taken;
   }
   if (site.empty()) return std::nullopt;

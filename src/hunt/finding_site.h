@@ -26,6 +26,12 @@ bool RuntimeFrame(const StackFrame& frame);
 // without a report.
 std::optional<std::string> SanitizerSite(std::string_view output);
 
+// A demangled C++ name as a site gives it: without its return type and parameters
+// ("void std::this_thread::sleep_for<long>(std::chrono::duration<long> const&)" gives
+// "std::this_thread::sleep_for<long>", "(anonymous namespace)::ReadHeader(char const*)" gives
+// "(anonymous namespace)::ReadHeader"); a C name as it is.
+std::string ShortFunctionName(std::string_view name);
+
 // Where a run crashed, or hung: the sanitizer's site where its output holds a report, otherwise
 // the program's own top frames as read ("ReadHeader+0x1a < Parse < main", "parser+0x1176 <
 // parser+0x1150"): the innermost frame of a crash by its instruction, the others by their

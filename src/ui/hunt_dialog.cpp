@@ -27,7 +27,8 @@ HuntDialog::HuntDialog(QWidget* owner, const QString& programLine, const QString
   setObjectName("HuntDialog");
   setWindowTitle("Hunt");
   setWindowModality(Qt::WindowModal);
-  resize(640, 480);
+  // Wide enough for a signature of three frames.
+  resize(900, 520);
 
   auto* layout = new QVBoxLayout(this);
   BuildChoices(programLine, corruption, outFolder);
@@ -39,6 +40,8 @@ HuntDialog::HuntDialog(QWidget* owner, const QString& programLine, const QString
   progress_->setValue(0);
   status_ = new QLabel("Not started.");
   status_->setObjectName("HuntStatus");
+  // The notes after a hunt (what was set for the sanitizers) are longer than the dialog is wide.
+  status_->setWordWrap(true);
   buckets_ = new QTableWidget(0, 6);
   buckets_->setObjectName("BucketTable");
   buckets_->setHorizontalHeaderLabels(

@@ -49,6 +49,22 @@ TEST(FindingSiteTest, TheProgramsOwnFramesMakeTheSiteTheFaultingOneByItsInstruct
             (std::vector<std::string>{"ReadHeader+0x26 (parser+0x1176)", "parser+0x1230"}));
 }
 
+TEST(FindingSiteTest, ASiteNamesAFunctionWithoutItsReturnTypeAndParameters) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ReadHeader", "ReadHeader"},
+      {"(anonymous namespace)::ReadHeader(std::vector<char, std::allocator<char> > const&)",
+       "(anonymous namespace)::ReadHeader"},
+      {"void std::this_thread::sleep_for<long, std::ratio<1l, 1l> >(std::chrono::duration<long, "
+       "std::ratio<1l, 1l> > const&)",
+       "std::this_thread::sleep_for<long, std::ratio<1l, 1l> >"},
+      {"Parser::Read(int) const", "Parser::Read"},
+      {"std::function<void ()>::operator()() const", "std::function<void ()>::operator()"},
+      {"operator new(unsigned long)", "operator new"},
+      {"(anonymous namespace)::Descend(int)", "(anonymous namespace)::Descend"},
+  };
+  for (const auto& [name, shortName] : cases) EXPECT_EQ(ShortFunctionName(name), shortName);
+}
+
 TEST(FindingSiteTest, ASanitizersReportGivesTheSiteWithoutAddresses) {
   struct Case {
     const char* output;
