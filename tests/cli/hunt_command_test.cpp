@@ -226,25 +226,30 @@ TEST_F(HuntCommandTest, AHuntKilledOutrightLeavesNoProcessOfItsRunsBehind) {
   std::ofstream(script) << "#!/bin/sh\ncmp -s \"$1\" \"" << source << "\" && exit 0\n\""
                         << parser << "\" \"" << hangs << "\"\nexit $?\n";
   std::filesystem::permissions(std::filesystem::u8path(script), std::filesystem::perms::all);
-  std::vector<std::string> arguments = Hunt({"--program", script, "--timeout", "120"});
-  arguments.insert(arguments.begin(), testing::programs::kCli);
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  const pid_t hunt = ::fork();
-  if (hunt == 0) {
-    ::chdir(folder.Path().c_str());
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
+  // Traced, and without sites (as where tracing is refused).
+  for (const char* sites : {"", "--no-sites"}) {
+    SCOPED_TRACE(sites);
+    std::vector<std::string> arguments =
+        Hunt({"--program", script, "--timeout", "120", "--out", std::string("out") + sites});
+    if (*sites != '\0') arguments.push_back(sites);
+    arguments.insert(arguments.begin(), testing::programs::kCli);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const pid_t hunt = ::fork();
+    if (hunt == 0) {
+      if (::chdir(folder.Path().c_str()) == 0) ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ASSERT_GT(hunt, 0);
+    ASSERT_TRUE(testing::WaitFor([&] { return testing::ProgramRunning(parser); }));
+    ::kill(hunt, SIGKILL);
+    int status = 0;
+    ::waitpid(hunt, &status, 0);
+    EXPECT_TRUE(testing::WaitFor([&] { return !testing::ProgramRunning(parser); }))
+        << "the wrapper's child outlived the hunt";
+    testing::EndRunningCopies(parser);
   }
-  ASSERT_GT(hunt, 0);
-  ASSERT_TRUE(testing::WaitFor([&] { return testing::ProgramRunning(parser); }));
-  ::kill(hunt, SIGKILL);
-  int status = 0;
-  ::waitpid(hunt, &status, 0);
-  EXPECT_TRUE(testing::WaitFor([&] { return !testing::ProgramRunning(parser); }))
-      << "the wrapper's child outlived the hunt";
-  testing::EndRunningCopies(parser);
 }
 #endif
 

@@ -20,6 +20,7 @@
 #include "platform/leftover_processes.h"
 #include "platform/posix/program_start.h"
 #include "platform/posix/run_children.h"
+#include "platform/posix/run_guard.h"
 #include "platform/posix/traced_run.h"
 #include "platform/processes.h"
 #include "platform/program_run.h"
@@ -76,7 +77,10 @@ class ChildEnding {
 };
 
 // Ends the whole group the program leads: the program and everything it started.
-void EndGroup(pid_t leader) { ::kill(-leader, SIGKILL); }
+void EndGroup(pid_t leader) {
+  ::kill(-leader, SIGKILL);
+  posix::ReleaseGroup(leader);
+}
 
 // How the wait for a started program ended.
 struct Waited {

@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "platform/posix/run_children.h"
+#include "platform/posix/run_guard.h"
 #include "platform/processes.h"
 
 extern char** environ;
@@ -144,6 +145,8 @@ StartedProgram StartProgram(const ProgramLaunch& launch, int output, const char*
     return started;
   }
   children.waitedFor.insert(child);
+  listing.unlock();
+  GuardGroup(child);
   started.Pid = child;
   started.TraceRefused = news.traceRefused;
   return started;

@@ -24,6 +24,7 @@
 #include "platform/leftover_processes.h"
 #include "platform/posix/program_start.h"
 #include "platform/posix/run_children.h"
+#include "platform/posix/run_guard.h"
 #include "platform/posix/stack_unwinding.h"
 #include "platform/run_limit.h"
 
@@ -445,6 +446,7 @@ ProgramResult WaitForTracedProgram(pid_t program, int output, const ProgramRunRe
     ::kill(program, SIGKILL);
     ::waitpid(program, nullptr, __WALL);
   }
+  ReleaseGroup(program);
   StrikeOff(program);
   watcher.Finish();
   EndLeftoverProcesses();
