@@ -46,6 +46,7 @@ int FaultOf(const std::string& combos) {
 struct Hunted {
   std::map<std::uint64_t, std::string> signatureOf;  // run -> its bucket's signature
   std::set<int> faults;
+  std::string sitesUnavailable;  // where this machine refuses tracing
 };
 
 // A hunt of 48 runs of one changed byte each on the planted faults, which must give exactly one
@@ -72,9 +73,9 @@ Hunted HuntPlantedFaults(const testing::TemporaryFolder& folder, const std::stri
   request.OutFolder = folder.File("out-" + std::to_string(jobs));
   const HuntReport report = RunHunt(request, {}, nullptr);
   EXPECT_EQ(report.Ending, HuntEnding::Completed) << report.Message;
-  EXPECT_EQ(report.SitesUnavailable, "");
-
   Hunted hunted;
+  hunted.sitesUnavailable = report.SitesUnavailable;
+  if (!report.SitesUnavailable.empty()) return hunted;
   std::map<std::uint64_t, std::set<int>> faultsOf;  // bucket -> faults
   std::map<int, std::set<std::uint64_t>> bucketsOf;
   std::string table;
@@ -122,6 +123,7 @@ TEST(PlantedFaultsHuntTest, EachFaultIsOneBucketHoweverTheProgramIsBuiltOrStarte
     SCOPED_TRACE(c.name);
     testing::TemporaryFolder folder;
     const Hunted one = HuntPlantedFaults(folder, c.program, c.rules, 1);
+    if (!one.sitesUnavailable.empty()) GTEST_SKIP() << one.sitesUnavailable;
     const Hunted two = HuntPlantedFaults(folder, c.program, c.rules, 2);
     EXPECT_EQ(one.faults, c.faults);
     // The same runs in the same buckets, whatever the jobs.
@@ -137,6 +139,7 @@ TEST(PlantedFaultsHuntTest, ASanitizersReportIsACrashWhateverTheProgramThenExits
   const Hunted hunted =
       HuntPlantedFaults(folder, testing::programs::kPlantedFaultsAsan, "crash", 2);
   ::unsetenv("ASAN_OPTIONS");
+  if (!hunted.sitesUnavailable.empty()) GTEST_SKIP() << hunted.sitesUnavailable;
   EXPECT_EQ(hunted.faults, (std::set<int>{1, 2, 3, 4, 5, 7}));
   for (const auto& [run, signature] : hunted.signatureOf) {
     if (signature.find("Validate") != std::string::npos) continue;  // the abort

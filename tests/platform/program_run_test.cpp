@@ -215,11 +215,20 @@ ProgramResult RunPlanted(const testing::TemporaryFolder& folder, const std::stri
   return RunProgram(request);
 }
 
+// Skips a test of traced runs where this machine refuses tracing (a container's rules).
+#define GLITCHMILL_SKIP_WHERE_TRACING_IS_REFUSED()                                   \
+  if (const std::string refused = RunPlanted(testing::TemporaryFolder(),            \
+                                             testing::programs::kPlantedFaults, 0)  \
+                                      .StacksUnavailable;                           \
+      !refused.empty())                                                             \
+  GTEST_SKIP() << refused
+
 bool NamedLike(const StackFrame& frame, const std::string& function) {
   return frame.Function.find(function) != std::string::npos;
 }
 
 TEST(TracedRunTest, EachCrashIsReadWhereItHappenedFromTheRunItself) {
+  GLITCHMILL_SKIP_WHERE_TRACING_IS_REFUSED();
   testing::TemporaryFolder folder;
   struct Case {
     int fault;
@@ -273,6 +282,7 @@ TEST(TracedRunTest, EachCrashIsReadWhereItHappenedFromTheRunItself) {
 }
 
 TEST(TracedRunTest, AHangIsWhereTwoSamplesOfItsBusiestThreadAgree) {
+  GLITCHMILL_SKIP_WHERE_TRACING_IS_REFUSED();
   testing::TemporaryFolder folder;
   const ProgramResult result = RunPlanted(folder, testing::programs::kPlantedFaults, 6, 300ms);
   EXPECT_EQ(result.Ending, ProgramEnding::TimedOut);
@@ -282,6 +292,7 @@ TEST(TracedRunTest, AHangIsWhereTwoSamplesOfItsBusiestThreadAgree) {
 }
 
 TEST(TracedRunTest, ACrashThatTheProgramHandlesIsNotWhereItEnded) {
+  GLITCHMILL_SKIP_WHERE_TRACING_IS_REFUSED();
   testing::TemporaryFolder folder;
   // AddressSanitizer takes the SIGSEGV, reports it, and then exits or aborts as told.
   const ProgramResult exited = RunPlanted(folder, testing::programs::kPlantedFaultsAsan, 1, 30s,
@@ -296,6 +307,7 @@ TEST(TracedRunTest, ACrashThatTheProgramHandlesIsNotWhereItEnded) {
 }
 
 TEST(TracedRunTest, AWrapperScriptsChildIsReadToo) {
+  GLITCHMILL_SKIP_WHERE_TRACING_IS_REFUSED();
   testing::TemporaryFolder folder;
   const testing::WrapperScript wrapper =
       testing::WriteWrapperScript(folder, testing::programs::kPlantedFaultsStripped);
