@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QRgb>
 #include <QStringList>
 #include <cstdio>
 #include <iostream>
@@ -40,20 +41,65 @@ std::string Oneline(QString text) {
   return text.toStdString();
 }
 
+// The picture's undecoded part as viewers show transparency: a grey checkerboard of 8-pixel
+// squares, in `format` at `size`. A palette or one-bit picture takes its first entry instead (its
+// palette is the file's).
+QImage NeutralImage(QSize size, QImage::Format format) {
+  if (format == QImage::Format_Indexed8 || format == QImage::Format_Mono ||
+      format == QImage::Format_MonoLSB) {
+    QImage image(size, format);
+    image.setColorTable({qRgb(0x99, 0x99, 0x99), qRgb(0xCC, 0xCC, 0xCC)});
+    image.fill(0);
+    return image;
+  }
+  QImage checker(size, QImage::Format_ARGB32);
+  for (int y = 0; y < checker.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(checker.scanLine(y));
+    for (int x = 0; x < checker.width(); ++x)
+      row[x] = ((x / 8 + y / 8) % 2) != 0 ? qRgb(0xCC, 0xCC, 0xCC) : qRgb(0x99, 0x99, 0x99);
+  }
+  return format == QImage::Format_ARGB32 ? checker : checker.convertToFormat(format);
+}
+
+// A reader of the image at `path`, set to decode at the size shown where the format can (a big
+// JPEG is then never decoded whole).
+void Prepare(QImageReader& reader, QSize bound) {
+  const QSize full = reader.size();
+  if (full.isValid() && (full.width() > bound.width() || full.height() > bound.height()))
+    reader.setScaledSize(full.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+}
+
 void Decode(const glitchmill::ui::DecodeRequest& request) {
   said.clear();
   Answer("start " + std::to_string(request.Id));
-  QImageReader reader(QString::fromStdString(request.ImagePath));
-  const QSize full = reader.size();
+  const QString path = QString::fromStdString(request.ImagePath);
   const QSize bound(request.Width, request.Height);
-  // Decoded at the size shown where the format can (a big JPEG is then never decoded whole).
-  if (full.isValid() && (full.width() > bound.width() || full.height() > bound.height()))
-    reader.setScaledSize(full.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-  // Read into an image of ours: a decoder that gives up part way leaves what it decoded there,
-  // which is what a viewer shows of a damaged picture.
+  QImageReader reader(path);
+  Prepare(reader, bound);
   QImage image;
   const bool whole = reader.read(&image);
-  if (!whole && !image.isNull()) said.prepend(reader.errorString());
+  if (!whole && !image.isNull()) {
+    // A decoder that gives up part way hands back the image it decoded into, the rest of it as
+    // that memory was: left over from pictures decoded before. Decoded again into an image of
+    // ours, filled with the neutral pattern at exactly the size and format the decoder works at
+    // (known now: a JPEG at libjpeg's scale, not the size asked for), the rest is that pattern,
+    // whatever was decoded before, as long as the decoder kept our memory.
+    const QString why = reader.errorString();
+    QImage neutral = NeutralImage(image.size(), image.format());
+    const uchar* ours = neutral.constBits();
+    image = QImage();
+    said.clear();
+    QImageReader again(path);
+    Prepare(again, bound);
+    again.read(&neutral);
+    if (neutral.constBits() != ours) {
+      Answer("failed " + std::to_string(request.Id) + "\t" +
+             Oneline(why + " (the part decoded cannot be told from the rest)"));
+      return;
+    }
+    image = neutral;
+    said.prepend(why);
+  }
   if (image.isNull()) {
     QString why = reader.errorString();
     if (!said.isEmpty()) why += " (" + said.join("; ") + ")";

@@ -1,5 +1,6 @@
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -138,6 +139,82 @@ TEST(DecoderPoolTest, DecodesEachFormatScaledAndSurvivesADecoderThatCrashesOrHan
   const QColor middle = answers[2].Image.pixelColor(80, 60);
   EXPECT_GT(middle.red(), 200);
   EXPECT_LT(middle.green(), 60);
+}
+
+// Decodes `images` in one helper, in turn, into `size`; their answers by position.
+std::vector<DecodedImage> DecodeInOneHelper(const std::vector<std::string>& images,
+                                            const std::string& scratch, QSize size) {
+  std::vector<DecodedImage> answers(images.size());
+  std::size_t answered = 0;
+  DecoderPool pool(glitchmill::testing::programs::kDecoder, 1, kHangAfter,
+                   QString::fromStdString(scratch));
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    pool.Decode(QString::fromStdString(images[i]), size, DecodePriority::InTurn,
+                [&answers, &answered, i](const DecodedImage& result) {
+                  answers[i] = result;
+                  ++answered;
+                });
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return answered == images.size(); }, kAnswered));
+  return answers;
+}
+
+TEST(DecoderPoolTest, APictureDecodedInPartShowsTheSamePixelsWhateverWasDecodedBefore) {
+  glitchmill::testing::TemporaryFolder folder;
+  const std::string scratch = folder.File("scratch");
+  ASSERT_TRUE(MakeFolder(scratch));
+  // Busy pictures, so that what a decoder leaves in its memory is anything but plain.
+  const auto busy = [](int width, int height, int seed) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        image.setPixel(x, y, qRgb((x * 7 + seed) % 256, (y * 13 + seed * 3) % 256, (x ^ y) % 256));
+    return image;
+  };
+  const std::string before1 = folder.File("before1.png");
+  const std::string before2 = folder.File("before2.jpg");
+  ASSERT_TRUE(busy(1200, 900, 1).save(QString::fromStdString(before1), "png"));
+  ASSERT_TRUE(busy(1600, 1200, 2).save(QString::fromStdString(before2), "jpeg"));
+  struct Damaged {
+    const char* name;
+    const char* format;
+    bool progressive;
+  };
+  for (const Damaged& damaged : {Damaged{"cut.png", "png", false},
+                                 Damaged{"baseline.jpg", "jpeg", false},
+                                 Damaged{"progressive.jpg", "jpeg", true}}) {
+    SCOPED_TRACE(damaged.name);
+    if (!Reads(damaged.format)) continue;
+    const std::string path = folder.File(damaged.name);
+    {
+      QImageWriter writer(QString::fromStdString(path), damaged.format);
+      writer.setProgressiveScanWrite(damaged.progressive);
+      ASSERT_TRUE(writer.write(busy(800, 600, 3)));
+    }
+    // Damaged mid-data: a frame header where the picture's data should go on, which ends the
+    // decoder there.
+    Bytes bytes = glitchmill::testing::ReadBytes(path);
+    const Bytes header = {0xFF, 0xC0, 0x00, 0x03, 0x00};
+    std::copy(header.begin(), header.end(), bytes.begin() + static_cast<long>(bytes.size() * 3 / 5));
+    glitchmill::testing::WriteBytes(path, bytes);
+
+    const QSize box(640, 480);
+    const DecodedImage afterOthers =
+        DecodeInOneHelper({before1, before2, path}, scratch, box).back();
+    const DecodedImage afterOne = DecodeInOneHelper({before2, path}, scratch, box).back();
+    const DecodedImage alone = DecodeInOneHelper({path}, scratch, box).back();
+    ASSERT_EQ(alone.How, DecodedImage::Ending::Decoded) << alone.Said.toStdString();
+    EXPECT_FALSE(alone.Said.isEmpty());
+    EXPECT_TRUE(afterOthers.Image == alone.Image);
+    EXPECT_TRUE(afterOne.Image == alone.Image);
+    // What was not decoded is the neutral grey checkerboard.
+    const QColor corner = alone.Image.pixelColor(alone.Image.width() - 1, alone.Image.height() - 1);
+    if (std::string(damaged.format) == "png") {
+      EXPECT_TRUE(corner.red() == corner.green() && corner.green() == corner.blue() &&
+                  corner.red() >= 0x99 && corner.red() <= 0xCC)
+          << corner.name().toStdString();
+    }
+  }
 }
 
 TEST(DecoderPoolTest, WithoutItsDecoderEveryPictureSaysWhy) {
