@@ -1,5 +1,7 @@
 #include "ui/corruption_summary.h"
 
+#include "common/counted_words.h"
+
 namespace glitchmill::ui {
 
 QString CorruptionSummary(const CorruptionOptions& options) {
@@ -51,7 +53,10 @@ QString CorruptionSummary(const CorruptionOptions& options) {
     search = QString("old values %1 to %2")
                  .arg(QString::fromStdString(settings.SearchLowText),
                       QString::fromStdString(settings.SearchHighText));
-  return QString("%1 iterations: %2, %3, %4.").arg(settings.Count).arg(addresses, values, search);
+  return QString("%1: %2, %3, %4.")
+      .arg(QString::fromStdString(
+          Counted(static_cast<std::uint64_t>(settings.Count), "iteration", "iterations")))
+      .arg(addresses, values, search);
 }
 
 }  // namespace glitchmill::ui

@@ -12,7 +12,9 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <cmath>
 
+#include "common/counted_words.h"
 #include "hunt/bucket_sorting.h"
 #include "hunt/counting_rules.h"
 #include "narrowing/searched_rows.h"
@@ -165,11 +167,13 @@ void HuntDialog::ShowProgress(const HuntProgress& progress) {
   progress_->setFormat("%v of %m runs");
   progress_->setRange(0, static_cast<int>(std::min<std::uint64_t>(progress.RunsTotal, INT32_MAX)));
   progress_->setValue(static_cast<int>(std::min<std::uint64_t>(progress.RunsDone, INT32_MAX)));
-  status_->setText(QString("%1 of %2 runs, %3 runs a second, %4 findings.")
+  const auto perSecond = static_cast<std::uint64_t>(std::llround(progress.RunsPerSecond));
+  status_->setText(QString("%1 of %2, %3 a second, %4.")
                        .arg(progress.RunsDone)
-                       .arg(progress.RunsTotal)
-                       .arg(progress.RunsPerSecond, 0, 'f', 0)
-                       .arg(progress.Findings));
+                       .arg(QString::fromStdString(Counted(progress.RunsTotal, "run", "runs")))
+                       .arg(QString::fromStdString(Counted(perSecond, "run", "runs")))
+                       .arg(QString::fromStdString(
+                           Counted(progress.Findings, "finding", "findings"))));
 }
 
 void HuntDialog::AddFinding(const Finding& finding) {
@@ -214,11 +218,12 @@ void HuntDialog::Finished(const HuntReport& report) {
   QString text;
   switch (report.Ending) {
     case HuntEnding::Completed:
-      text = QString("%1 of %2 runs done: %3 findings in %4 buckets.")
+      text = QString("%1 of %2 done: %3 in %4.")
                  .arg(report.RunsDone)
-                 .arg(report.RunsTotal)
-                 .arg(report.Findings.size())
-                 .arg(buckets_->rowCount());
+                 .arg(QString::fromStdString(Counted(report.RunsTotal, "run", "runs")))
+                 .arg(QString::fromStdString(Counted(report.Findings.size(), "finding", "findings")))
+                 .arg(QString::fromStdString(
+                     Counted(static_cast<std::uint64_t>(buckets_->rowCount()), "bucket", "buckets")));
       break;
     case HuntEnding::Cancelled:
       text = QString(

@@ -101,14 +101,17 @@ void VariantGalleryModel::SetDecoded(int row, const DecodedImage& result) {
   emit dataChanged(index(row), index(row));
 }
 
-void VariantGalleryModel::MarkWaitingNotDecoded() {
+int VariantGalleryModel::MarkWaitingNotDecoded() {
+  int marked = 0;
   for (int row = 0; row < rowCount(); ++row) {
     Entry& entry = entries_[static_cast<std::size_t>(row)];
     if (entry.Now != State::Decoding) continue;
     entry.Now = State::NotDecoded;
     entry.Said = "not decoded: cancelled";
     emit dataChanged(index(row), index(row));
+    ++marked;
   }
+  return marked;
 }
 
 }  // namespace glitchmill::ui

@@ -33,7 +33,8 @@ class VariantGalleryModel : public QAbstractListModel {
   int Add(const Variant& variant);
   void SetDecoded(int row, const DecodedImage& result);
   // Variants still waiting for their decoder when decoding was cancelled.
-  void MarkWaitingNotDecoded();
+  // Returns how many it marked.
+  int MarkWaitingNotDecoded();
   const Entry& At(int row) const { return entries_[static_cast<std::size_t>(row)]; }
   // What a variant's decoding ending so makes of it.
   static State StateAfter(DecodedImage::Ending ending);

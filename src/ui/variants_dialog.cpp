@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <charconv>
 
+#include "common/counted_words.h"
 #include "common/failure.h"
 #include "platform/path_parts.h"
 #include "ui/decoder_pool.h"
@@ -246,20 +247,21 @@ void VariantsDialog::ThumbnailDecoded(int row, const DecodedImage& result) {
 void VariantsDialog::Cancel() {
   work_.Cancel();
   pool_->DropWaiting();
-  model_->MarkWaitingNotDecoded();
-  // Those dropped are done with; the ones being decoded still come.
-  decoded_ = model_->rowCount() - pool_->Outstanding();
+  // Those dropped are done with, not decoded; the ones being decoded still come.
+  cancelled_ += model_->MarkWaitingNotDecoded() - pool_->Outstanding();
   ShowStatus();
   UpdateButtons();
 }
 
 void VariantsDialog::ShowStatus() {
   progress_->setRange(0, std::max(1, asked_));
-  progress_->setValue(decoded_);
-  QString text = QString("%1 of %2 variants made, %3 decoded")
+  progress_->setValue(decoded_ + cancelled_);
+  QString text = QString("%1 of %2 made, %3 decoded")
                      .arg(model_->rowCount())
-                     .arg(asked_)
+                     .arg(QString::fromStdString(
+                         Counted(static_cast<std::uint64_t>(asked_), "variant", "variants")))
                      .arg(decoded_);
+  if (cancelled_ > 0) text += QString(", %1 not decoded (cancelled)").arg(cancelled_);
   if (crashed_ > 0) text += QString("; %1 crashed the decoder").arg(crashed_);
   if (hung_ > 0) text += QString("; %1 hung the decoder").arg(hung_);
   text += ".";

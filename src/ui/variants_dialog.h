@@ -95,6 +95,7 @@ class VariantsDialog : public WorkDialog {
   std::uint64_t nextNumber_ = 1;
   int asked_ = 0;    // variants asked for in all batches
   int decoded_ = 0;  // variants whose decoding ended, however
+  int cancelled_ = 0;  // variants left undecoded by a cancel
   int crashed_ = 0;  // of those, the ones that crashed the decoder
   int hung_ = 0;     // and that hung it
   std::string failure_;

@@ -374,7 +374,7 @@ TEST_F(VariantsWindowTest, TheGroupsMenuShowsVariantsOfTheFormsSettingsAndKeepsA
 
   EXPECT_EQ(offered, QStringList{"Variants..."});
   EXPECT_EQ(corruption,
-            "1 iterations: address 00000007, random values from 67 to 72, any old "
+            "1 iteration: address 00000007, random values from 67 to 72, any old "
             "value.");
   ASSERT_EQ(states.size(), 6u) << status.toStdString();
   for (std::size_t row = 0; row < 6; ++row) {
@@ -428,6 +428,23 @@ TEST_F(VariantsWindowTest, CancelAndClosingTheWindowEndTheWorkAndTheScratchFolde
       QTest::mouseClick(dialog.findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
       settled = QTest::qWaitFor([&] { return !dialog.Running(); }, kAnswered);
       for (int row = 0; row < gallery.rowCount(); ++row) states.push_back(gallery.At(row).Now);
+      // What was decoded and what the cancel left undecoded, each counted as such, once the
+      // pictures being decoded at the cancel are in.
+      const auto count = [&](State wanted) {
+        int counted = 0;
+        for (int row = 0; row < gallery.rowCount(); ++row)
+          counted += gallery.At(row).Now == wanted ? 1 : 0;
+        return counted;
+      };
+      EXPECT_TRUE(QTest::qWaitFor([&] { return count(State::Decoding) == 0; }, kAnswered));
+      const int cancelled = count(State::NotDecoded);
+      const QString status = dialog.findChild<QLabel*>("VariantsStatus")->text();
+      if (cancelled > 0) {
+        EXPECT_TRUE(status.contains(QString("%1 not decoded (cancelled)").arg(cancelled)))
+            << status.toStdString();
+      }
+      EXPECT_TRUE(status.contains(QString("%1 decoded").arg(gallery.rowCount() - cancelled)))
+          << status.toStdString();
       QTest::mouseClick(dialog.findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
     });
     if (closeWindow) {
