@@ -56,8 +56,15 @@ int RunVariantsCommand(const VariantsCommandRequest& request, std::ostream& out,
   recipe.Corruption = request.Corruption;
   recipe.BatchSeed = request.Seed ? *request.Seed : SeedFromClock();
   const std::string& folder = request.OutFolder;
-  if (!FolderExists(folder) && !MakeFolder(folder)) {
+  const bool madeFolder = !FolderExists(folder);
+  if (madeFolder && !MakeFolder(folder)) {
     messages << "variants: cannot create the folder " << folder << ".\n";
+    return kExitFailed;
+  }
+  if (const std::string problem = VariantBatchProblem(recipe, folder, request.Runs);
+      !problem.empty()) {
+    if (madeFolder) RemoveFolderTree(folder);
+    messages << "variants: " << problem << '\n';
     return kExitFailed;
   }
   // Made variants are never replaced: a folder that holds one of the names is refused whole.

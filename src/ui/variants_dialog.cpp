@@ -183,6 +183,7 @@ bool VariantsDialog::Running() const {
 }
 
 void VariantsDialog::Make() {
+  if (!SayWhyNot(count_->value())) return;
   if (!seed_->text().trimmed().isEmpty()) {
     const auto seed = SeedIn(seed_->text());
     if (!seed) {
@@ -199,8 +200,17 @@ void VariantsDialog::Make() {
   StartBatch(count_->value());
 }
 
+bool VariantsDialog::SayWhyNot(int count) {
+  const std::string problem =
+      VariantBatchProblem(recipe_, copiesFolder_, static_cast<std::uint64_t>(count));
+  if (problem.empty()) return true;
+  Boxes().ShowInformation(QString::fromStdString(problem));
+  return false;
+}
+
 void VariantsDialog::StartBatch(int count) {
   if (work_.Running() || !batchSeeded_) return;
+  if (!SayWhyNot(count)) return;
   const std::uint64_t first = nextNumber_;
   nextNumber_ += static_cast<std::uint64_t>(count);
   asked_ += count;

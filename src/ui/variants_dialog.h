@@ -61,6 +61,9 @@ class VariantsDialog : public WorkDialog {
   QHBoxLayout* BuildButtons();
   void Make();
   void StartBatch(int count);
+  // Says, in a box, why `count` variants cannot be made (an empty source, a full scratch disk);
+  // true when they can.
+  bool SayWhyNot(int count);
   void AddVariant(const Variant& variant);
   void BatchMade(const VariantBatchReport& report);
   void ThumbnailDecoded(int row, const DecodedImage& result);

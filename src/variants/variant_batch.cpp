@@ -14,6 +14,7 @@
 #include "platform/file_replacement.h"
 #include "platform/path_parts.h"
 #include "platform/path_text.h"
+#include "platform/scratch_folder.h"
 
 namespace glitchmill {
 
@@ -46,6 +47,40 @@ std::uint64_t VariantNumberOf(const std::string& name, const std::string& extens
 }
 
 }  // namespace
+
+namespace {
+
+// "300 bytes", "512 KiB", "12.3 MiB", "1.5 GiB".
+std::string SizeText(std::uint64_t bytes) {
+  char text[32];
+  if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  if (bytes < (1u << 20)) {
+    std::snprintf(text, sizeof text, "%.0f KiB", static_cast<double>(bytes) / 1024);
+  } else if (bytes < (1ull << 30)) {
+    std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1 << 20));
+  } else {
+    std::snprintf(text, sizeof text, "%.1f GiB", static_cast<double>(bytes) / (1 << 30));
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string VariantBatchProblem(const VariantRecipe& recipe, const std::string& folder,
+                                std::uint64_t count) {
+  const std::optional<FileStamp> source = StampOf(recipe.SourcePath);
+  if (source && source->Size == 0)
+    return "The source \"" + recipe.SourcePath + "\" is empty: there is nothing to corrupt.";
+  const std::optional<std::uint64_t> free = FreeSpaceAt(folder);
+  if (!source || !free || count == 0) return {};
+  // A copy of the source each, and its rows beside it (a few bytes a row).
+  const auto each = static_cast<std::uint64_t>(source->Size) + 4096;
+  if (*free / each >= count) return {};
+  const std::uint64_t room = *free / each;
+  return "The folder \"" + folder + "\" has room for " + std::to_string(room) + " of the " +
+         std::to_string(count) + " variants: " + SizeText(*free) + " free, and each needs " +
+         SizeText(each) + " (a copy of the source and its rows). Make fewer, or free some room.";
+}
 
 std::string FirstVariantNameTaken(const std::string& folder, std::uint64_t first,
                                   std::uint64_t count, std::string_view extension) {

@@ -38,6 +38,12 @@ std::string VariantRowsName(std::uint64_t number);
 std::string FirstVariantNameTaken(const std::string& folder, std::uint64_t first,
                                   std::uint64_t count, std::string_view extension);
 
+// Why a batch of `count` variants of `recipe` cannot be made in `folder`, said before any is made:
+// the source is empty (nothing to corrupt), or the folder's disk has no room for them all (each a
+// copy of the source). Empty when nothing stands in the way.
+std::string VariantBatchProblem(const VariantRecipe& recipe, const std::string& folder,
+                                std::uint64_t count);
+
 struct Variant {
   std::uint64_t Number = 0;
   std::uint64_t Seed = 0;

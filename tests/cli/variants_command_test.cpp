@@ -81,12 +81,21 @@ TEST_F(VariantsCommandTest, BadInputIsAUsageErrorAndMakesNothing) {
       Cli({"variants", "photo.png", "--runs", "1", "--out", "photo.png/v"});
   EXPECT_EQ(noFolder.exitStatus, 1);
   EXPECT_NE(noFolder.err.find("cannot create the folder"), std::string::npos) << noFolder.err;
+  // An empty source: nothing to corrupt, and no folder made for it.
+  testing::WriteBytes(source, {});
+  const testing::ChildResult empty = Cli({"variants", "photo.png", "--runs", "3", "--out", "v"});
+  EXPECT_EQ(empty.exitStatus, 1);
+  EXPECT_NE(empty.err.find("is empty: there is nothing to corrupt"), std::string::npos)
+      << empty.err;
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "v"));
 }
 
 TEST_F(VariantsCommandTest, CtrlCStopsWithWhatWasMadeWhole) {
-  testing::WriteBytes(source, testing::CountingBytes(1 << 20));
+  // Far more than are made before the interrupt, few enough to fit any disk the tests run on
+  // (a batch that cannot fit is refused before it starts).
+  testing::WriteBytes(source, testing::CountingBytes(256 << 10));
   const testing::ChildResult interrupted =
-      Cli({"variants", "photo.png", "--runs", "100000", "--out", "v"},
+      Cli({"variants", "photo.png", "--runs", "2000", "--out", "v"},
           [&] { return std::filesystem::exists(folder.File("v/variant-0001.png")); });
 #ifdef _WIN32
   GLITCHMILL_SKIP_UNLESS_INTERRUPT_DELIVERED(interrupted);
@@ -100,11 +109,11 @@ TEST_F(VariantsCommandTest, CtrlCStopsWithWhatWasMadeWhole) {
   for (const std::string& name : printed) {
     expected.push_back(name.substr(0, name.size() - 4) + ".cmb");
     expected.push_back(name);
-    EXPECT_EQ(testing::ReadBytes(folder.File("v/" + name)).size(), 1u << 20) << name;
+    EXPECT_EQ(testing::ReadBytes(folder.File("v/" + name)).size(), 256u << 10) << name;
   }
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(testing::NamesIn(folder.Path() / "v"), expected);
-  EXPECT_LT(printed.size(), 100000u);
+  EXPECT_LT(printed.size(), 2000u);
 }
 
 }  // namespace

@@ -408,6 +408,22 @@ TEST_F(VariantsWindowTest, TheGroupsMenuShowsVariantsOfTheFormsSettingsAndKeepsA
   EXPECT_EQ(glitchmill::testing::ReadBytes(source), FaultImage('x'));
 }
 
+TEST_F(VariantsWindowTest, AnEmptySourceIsSaidInTheUsersWordsAndNothingIsMade) {
+  // Emptied after it was chosen, as a file may be.
+  glitchmill::testing::WriteBytes(source, {});
+  int made = -1;
+  WhenDialogShows([&](VariantsDialog& dialog) {
+    Make(dialog, 4, 1);
+    made = Gallery(dialog).rowCount();
+    QTest::mouseClick(dialog.findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
+  });
+  form->ShowVariants();
+  EXPECT_EQ(made, 0);
+  ASSERT_EQ(boxes.shown.size(), 1);
+  EXPECT_EQ(boxes.shown.front().toStdString(),
+            "info: The source \"" + source + "\" is empty: there is nothing to corrupt.");
+}
+
 TEST_F(VariantsWindowTest, CancelAndClosingTheWindowEndTheWorkAndTheScratchFolderGoes) {
   glitchmill::testing::WriteBytes(source, FaultImage('x', 1 << 20));
   Unit1().Session.RandomByteRange = {true, 'x', 'x'};

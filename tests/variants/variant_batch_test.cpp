@@ -6,6 +6,7 @@
 #include "engine/row_keeping_outward_operations.h"
 #include "platform/file_operations.h"
 #include "platform/scratch_folder.h"
+#include "support/small_file_system.h"
 #include "support/temporary_folder.h"
 #include "variants/variant_batch.h"
 #include "variants/variant_keeping.h"
@@ -93,6 +94,23 @@ TEST_F(VariantBatchTest, ABatchStopsAtAVariantThatCannotBeMadeOrWhenCancelled) {
   ASSERT_EQ(cancelled.Made.size(), 1u);
   EXPECT_EQ(testing::NamesIn(folder_.File("out")),
             (std::vector<std::string>{"variant-0001.cmb", "variant-0001.png"}));
+}
+
+TEST_F(VariantBatchTest, ABatchThatCannotBeMadeIsSaidInTheUsersWordsBeforeAnyIsMade) {
+  EXPECT_EQ(VariantBatchProblem(recipe_, folder_.File("out"), 10), "");
+  WriteBytes(recipe_.SourcePath, {});
+  EXPECT_EQ(VariantBatchProblem(recipe_, folder_.File("out"), 10),
+            "The source \"" + recipe_.SourcePath + "\" is empty: there is nothing to corrupt.");
+
+  // A disk with room for three copies of a 300 KiB source.
+  const testing::SmallFileSystem disk(1 << 20);
+  if (disk.Path().empty()) GTEST_SKIP() << disk.WhyNot();
+  WriteBytes(recipe_.SourcePath, CountingBytes(300 << 10));
+  EXPECT_EQ(VariantBatchProblem(recipe_, disk.Path(), 3), "");
+  const std::string problem = VariantBatchProblem(recipe_, disk.Path(), 10);
+  EXPECT_NE(problem.find("has room for 3 of the 10 variants: 1.0 MiB free, and each needs 304 KiB"),
+            std::string::npos)
+      << problem;
 }
 
 TEST_F(VariantBatchTest, TheNamesABatchWouldTakeAreFoundInOneReadingOfTheFolder) {
