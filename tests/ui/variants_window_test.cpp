@@ -172,9 +172,10 @@ TEST(DecoderPoolTest, APictureDecodedInPartShowsTheSamePixelsWhateverWasDecodedB
     return image;
   };
   const std::string before1 = folder.File("before1.png");
-  const std::string before2 = folder.File("before2.jpg");
+  // A BMP: every build reads and writes it (the Windows one has no JPEG).
+  const std::string before2 = folder.File("before2.bmp");
   ASSERT_TRUE(busy(1200, 900, 1).save(QString::fromStdString(before1), "png"));
-  ASSERT_TRUE(busy(1600, 1200, 2).save(QString::fromStdString(before2), "jpeg"));
+  ASSERT_TRUE(busy(1600, 1200, 2).save(QString::fromStdString(before2), "bmp"));
   struct Damaged {
     const char* name;
     const char* format;
