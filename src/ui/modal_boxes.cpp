@@ -154,6 +154,19 @@ std::optional<bool> QtModalBoxes::Ask(const QString& text) {
   return std::nullopt;
 }
 
+std::optional<bool> QtModalBoxes::KeepOrDiscard(const QString& text) {
+  PlainBox box(QMessageBox::Question, kApplicationTitle, text, QMessageBox::NoButton);
+  QPushButton* keep = box.addButton("Keep", QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton("Discard", QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(keep);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == keep) return true;
+  if (box.clickedButton() == discard) return false;
+  return std::nullopt;
+}
+
 TrialOutcome::Answer QtModalBoxes::JudgeRun(const QString& text) {
   PlainBox box(QMessageBox::Question, kApplicationTitle, text, QMessageBox::Yes | QMessageBox::No);
   QPushButton* cannotTell = box.addButton("Can't tell", QMessageBox::RejectRole);

@@ -48,6 +48,9 @@ class ModalBoxes {
   virtual void ShowFailureReport(const QString& message) = 0;
   // A question about a test run the user watches: Yes, No and "Can't tell" (also closing it).
   virtual TrialOutcome::Answer JudgeRun(const QString& text) = 0;
+  // A question before work not kept is thrown away: "Keep" (the default, true), "Discard"
+  // (false) and Cancel (nothing; also closing it).
+  virtual std::optional<bool> KeepOrDiscard(const QString& text) = 0;
   // Shows an open dialog; true when the user confirmed a name, which the dialog then keeps
   // (whether or not a file of that name exists).
   virtual bool ChooseFileToOpen(FileDialog& dialog) = 0;
@@ -75,6 +78,7 @@ class QtModalBoxes : public ModalBoxes {
                                     const QString& defaultText) override;
   void ShowFailureReport(const QString& message) override;
   TrialOutcome::Answer JudgeRun(const QString& text) override;
+  std::optional<bool> KeepOrDiscard(const QString& text) override;
   bool ChooseFileToOpen(FileDialog& dialog) override;
   std::optional<QString> ChooseFolder(const QString& title, const QString& start) override;
   bool ChooseFileToSave(FileDialog& dialog,

@@ -299,27 +299,56 @@ std::vector<int> VariantsDialog::ChosenRowsInOrder() const {
   return rows;
 }
 
-void VariantsDialog::Keep(const std::optional<std::string>& chosenFolder) {
+bool VariantsDialog::Keep(const std::optional<std::string>& chosenFolder) {
   const std::string folder = chosenFolder.value_or(FolderOf(recipe_.SourcePath));
   QStringList kept;
+  QStringList already;
   try {
     for (int row : ChosenRowsInOrder()) {
+      // Kept once in a folder: a second Keep there makes no second copy.
+      std::map<std::string, std::string>& keptIn = keptAs_[row];
+      if (const auto done = keptIn.find(folder); done != keptIn.end()) {
+        already << QString::fromStdString(NamePart(done->second));
+        continue;
+      }
       const KeptVariant copy = KeepVariant(model_->At(row).Made, folder, keptNames_);
+      keptIn[folder] = copy.CopyPath;
       kept << QString::fromStdString(NamePart(copy.CopyPath));
     }
   } catch (...) {
     const QString why = QString::fromStdString(CurrentExceptionAsFailure().Message());
     Boxes().ShowInformation(
         kept.isEmpty() ? why : QString("Kept %1; then: %2").arg(kept.join(", "), why));
-    return;
+    return false;
   }
-  status_->setText(QString("Kept %1 in %2, each with its rows (NAME.cmb).")
-                       .arg(kept.join(", "), QString::fromStdString(folder)));
+  QString text;
+  if (!kept.isEmpty())
+    text = QString("Kept %1 in %2, each with its rows (NAME.cmb).")
+               .arg(kept.join(", "), QString::fromStdString(folder));
+  if (!already.isEmpty())
+    text += QString(text.isEmpty() ? "" : " ") + "Kept already: " + already.join(", ") + ".";
+  status_->setText(text);
+  return true;
+}
+
+bool VariantsDialog::MayClose() {
+  int unkept = 0;
+  for (int row : ChosenRowsInOrder()) {
+    const auto kept = keptAs_.find(row);
+    unkept += kept == keptAs_.end() || kept->second.empty() ? 1 : 0;
+  }
+  if (unkept == 0) return true;
+  const std::optional<bool> keep = Boxes().KeepOrDiscard(
+      unkept == 1 ? QString("1 marked variant is not kept. Keep it before closing?")
+                  : QString("%1 marked variants are not kept. Keep them before closing?")
+                        .arg(unkept));
+  if (!keep) return false;
+  return !*keep || Keep(std::nullopt);
 }
 
 void VariantsDialog::LoadChosen() {
   const std::vector<int> rows = ChosenRowsInOrder();
-  if (rows.size() != 1) return;
+  if (rows.size() != 1 || !MayClose()) return;
   chosenRows_ = model_->At(rows.front()).Made.RowsPath;
   StopWork();
   accept();
@@ -365,6 +394,8 @@ void VariantsDialog::StopWork() {
 }
 
 void VariantsDialog::reject() {
+  // Close, Escape and the title bar's close come here; closing the main window does not ask.
+  if (!OwnerCloseRequested() && !MayClose()) return;
   StopWork();
   QDialog::reject();
 }

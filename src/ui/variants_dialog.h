@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <map>
 #include <optional>
 #include <random>
 
@@ -71,7 +72,11 @@ class VariantsDialog : public WorkDialog {
   void ShowStatus();
   void UpdateButtons();
   std::vector<int> ChosenRowsInOrder() const;
-  void Keep(const std::optional<std::string>& folder);
+  // Keeps the marked variants; false when one could not be kept (said).
+  bool Keep(const std::optional<std::string>& folder);
+  // Before the gallery goes with its variants: where marked variants are not kept, asks whether to
+  // keep them; false when the user chose to stay.
+  bool MayClose();
   void LoadChosen();
   void OpenViewer(int row);
   void StopWork();
@@ -103,6 +108,8 @@ class VariantsDialog : public WorkDialog {
   int hung_ = 0;     // and that hung it
   std::string failure_;
   std::mt19937_64 keptNames_{std::random_device{}()};
+  // row -> folder -> the name its variant was kept under there
+  std::map<int, std::map<std::string, std::string>> keptAs_;
   std::string chosenRows_;
 };
 

@@ -33,6 +33,15 @@ class ScriptedModalBoxes : public ModalBoxes {
     shown << "judge: " + text;
     return judge ? judge() : TrialOutcome::Answer::CannotTell;
   }
+  // Recorded as "keep: ..."; answered from keepAnswers (Keep, Discard, or none: Cancel); none
+  // left answers Cancel.
+  std::optional<bool> KeepOrDiscard(const QString& text) override {
+    shown << "keep: " + text;
+    if (keepAnswers.empty()) return std::nullopt;
+    const std::optional<bool> answer = keepAnswers.front();
+    keepAnswers.pop_front();
+    return answer;
+  }
   // Recorded as "open: {title} | {name it starts from}"; answered from fileAnswers.
   bool ChooseFileToOpen(FileDialog& dialog) override;
   // Recorded as "folder: {title} | {start}"; answered from folderAnswers (none left: Cancel).
@@ -51,6 +60,7 @@ class ScriptedModalBoxes : public ModalBoxes {
   // For Confirm an empty answer (closing) is No.
   std::deque<std::optional<bool>> confirmations;
   std::function<TrialOutcome::Answer()> judge;
+  std::deque<std::optional<bool>> keepAnswers;
   // A null QString answers Cancel.
   QStringList promptAnswers;
   QStringList fileAnswers;

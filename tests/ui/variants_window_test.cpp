@@ -409,6 +409,55 @@ TEST_F(VariantsWindowTest, TheGroupsMenuShowsVariantsOfTheFormsSettingsAndKeepsA
   EXPECT_EQ(glitchmill::testing::ReadBytes(source), FaultImage('x'));
 }
 
+TEST_F(VariantsWindowTest, MarkedVariantsNotKeptAreAskedForBeforeTheGalleryGoes) {
+  // Pictures every decoder shows at once.
+  Unit1().Session.RandomByteRange = {true, 'x', 'x'};
+  const auto keptBeside = [&] {
+    std::vector<std::string> names = glitchmill::testing::NamesIn(folder.Path());
+    std::erase(names, "picture.gmfault");
+    return names.size();
+  };
+  const QString asked2 = "keep: 2 marked variants are not kept. Keep them before closing?";
+  const QString asked1 = "keep: 1 marked variant is not kept. Keep it before closing?";
+  bool stayed = false;
+  QString again;
+  WhenDialogShows([&](VariantsDialog& dialog) {
+    Make(dialog, 4, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.Running(); }, kAnswered));
+    // Cancel: the gallery stays, its variants with it.
+    Choose(dialog, {0, 1});
+    QTest::mouseClick(dialog.findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
+    stayed = dialog.isVisible();
+    // Kept once, a variant is kept: a second Keep makes no second copy.
+    Choose(dialog, {0});
+    QTest::mouseClick(dialog.findChild<QPushButton*>("KeepButton"), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("KeepButton"), Qt::LeftButton);
+    again = dialog.findChild<QLabel*>("VariantsStatus")->text();
+    // Escape, answered Keep: the one not kept yet is kept, then the gallery goes.
+    Choose(dialog, {0, 2});
+    boxes.keepAnswers.push_back(true);
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+  });
+  form->ShowVariants();
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(again.startsWith("Kept already: ")) << again.toStdString();
+  EXPECT_EQ(boxes.shown, (QStringList{asked2, asked1}));
+  EXPECT_EQ(keptBeside(), 4u);  // two variants, each with its rows
+
+  // Discard: the gallery goes with them.
+  boxes.shown.clear();
+  WhenDialogShows([&](VariantsDialog& dialog) {
+    Make(dialog, 2, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.Running(); }, kAnswered));
+    Choose(dialog, {0});
+    boxes.keepAnswers.push_back(false);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
+  });
+  form->ShowVariants();
+  EXPECT_EQ(boxes.shown, QStringList{asked1});
+  EXPECT_EQ(keptBeside(), 4u);
+}
+
 TEST_F(VariantsWindowTest, AnEmptySourceIsSaidInTheUsersWordsAndNothingIsMade) {
   // Emptied after it was chosen, as a file may be.
   glitchmill::testing::WriteBytes(source, {});
