@@ -1,5 +1,6 @@
 #include "ui/variants_dialog.h"
 
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -376,14 +377,38 @@ void VariantsDialog::OpenViewer(int row) {
 }
 
 bool VariantsDialog::eventFilter(QObject* watched, QEvent* event) {
-  // Space marks or unmarks the current variant, leaving the others as they are.
-  if (watched == gallery_ && event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier &&
-        gallery_->currentIndex().isValid()) {
-      gallery_->selectionModel()->select(gallery_->currentIndex(), QItemSelectionModel::Toggle);
+  if (watched != gallery_ || event->type() != QEvent::KeyPress)
+    return QDialog::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->modifiers() != Qt::NoModifier) return QDialog::eventFilter(watched, event);
+  const QModelIndex current = gallery_->currentIndex();
+  switch (key->key()) {
+    case Qt::Key_Space:
+      // Marks or unmarks the current variant, leaving the others as they are.
+      if (!current.isValid()) break;
+      gallery_->selectionModel()->select(current, QItemSelectionModel::Toggle);
+      return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+      // Moves the current variant without unmarking the others: the view's own move with Ctrl,
+      // which leaves the marks alone (Shift+arrows still extend them).
+      QKeyEvent moved(QEvent::KeyPress, key->key(), Qt::ControlModifier, key->text());
+      QCoreApplication::sendEvent(gallery_, &moved);
       return true;
     }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (!current.isValid()) break;
+      OpenViewer(current.row());
+      return true;
+    default:
+      break;
   }
   return QDialog::eventFilter(watched, event);
 }

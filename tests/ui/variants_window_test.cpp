@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -456,6 +457,47 @@ TEST_F(VariantsWindowTest, MarkedVariantsNotKeptAreAskedForBeforeTheGalleryGoes)
   form->ShowVariants();
   EXPECT_EQ(boxes.shown, QStringList{asked1});
   EXPECT_EQ(keptBeside(), 4u);
+}
+
+TEST_F(VariantsWindowTest, TheKeysMoveMarkAndOpenWithoutUnmarkingTheOthers) {
+  Unit1().Session.RandomByteRange = {true, 'x', 'x'};
+  std::vector<std::vector<int>> marks;
+  int current = -1;
+  bool viewerOpened = false;
+  WhenDialogShows([&](VariantsDialog& dialog) {
+    Make(dialog, 6, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.Running(); }, kAnswered));
+    auto* view = dialog.findChild<QListView*>("VariantGallery");
+    const auto marked = [&] {
+      std::vector<int> rows;
+      for (const QModelIndex& index : view->selectionModel()->selectedIndexes())
+        rows.push_back(index.row());
+      std::sort(rows.begin(), rows.end());
+      return rows;
+    };
+    Choose(dialog, {0});
+    // An arrow moves on and leaves the mark; Space marks the new one too.
+    QTest::keyClick(view, Qt::Key_Right);
+    marks.push_back(marked());
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Space);
+    marks.push_back(marked());
+    // Space again unmarks it alone.
+    QTest::keyClick(view, Qt::Key_Space);
+    marks.push_back(marked());
+    current = view->currentIndex().row();
+    QTest::keyClick(view, Qt::Key_Return);
+    viewerOpened = dialog.findChild<VariantViewer*>() != nullptr;
+    QTest::mouseClick(dialog.findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
+  });
+  boxes.keepAnswers.push_back(false);
+  form->ShowVariants();
+  ASSERT_EQ(marks.size(), 3u);
+  EXPECT_EQ(marks[0], std::vector<int>{0});
+  EXPECT_EQ(marks[1], (std::vector<int>{0, 2}));
+  EXPECT_EQ(marks[2], std::vector<int>{0});
+  EXPECT_EQ(current, 2);
+  EXPECT_TRUE(viewerOpened);
 }
 
 TEST_F(VariantsWindowTest, AnEmptySourceIsSaidInTheUsersWordsAndNothingIsMade) {
