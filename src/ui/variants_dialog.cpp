@@ -20,6 +20,7 @@
 #include "common/failure.h"
 #include "platform/path_parts.h"
 #include "ui/decoder_pool.h"
+#include "ui/marked_frame_delegate.h"
 #include "ui/modal_boxes.h"
 #include "ui/plain_label.h"
 #include "ui/variant_gallery_model.h"
@@ -129,6 +130,8 @@ QListView* VariantsDialog::BuildGallery() {
   gallery_->setWordWrap(true);
   gallery_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   gallery_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // A marked variant is framed, its picture untinted: colour is what is judged.
+  gallery_->setItemDelegate(new MarkedFrameDelegate(gallery_));
   gallery_->installEventFilter(this);
   connect(gallery_, &QListView::doubleClicked, this,
           [this](const QModelIndex& index) { OpenViewer(index.row()); });

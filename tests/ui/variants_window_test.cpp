@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -498,6 +499,50 @@ TEST_F(VariantsWindowTest, TheKeysMoveMarkAndOpenWithoutUnmarkingTheOthers) {
   EXPECT_EQ(marks[2], std::vector<int>{0});
   EXPECT_EQ(current, 2);
   EXPECT_TRUE(viewerOpened);
+}
+
+TEST_F(VariantsWindowTest, AMarkedVariantIsFramedAndItsPictureKeepsItsColours) {
+  Unit1().Session.RandomByteRange = {true, 'x', 'x'};  // each decodes to a green picture
+  std::array<int, 2> green{};
+  std::array<int, 2> framed{};
+  WhenDialogShows([&](VariantsDialog& dialog) {
+    Make(dialog, 2, 1);
+    VariantGalleryModel& gallery = Gallery(dialog);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          return gallery.rowCount() == 2 && gallery.At(0).Now == State::Shown &&
+                 gallery.At(1).Now == State::Shown;
+        },
+        kAnswered));
+    Choose(dialog, {0});
+    auto* view = dialog.findChild<QListView*>("VariantGallery");
+    view->setCurrentIndex({});  // no focus frame in the way
+    Choose(dialog, {0});
+    const QImage shot = view->viewport()->grab().toImage();
+    // GLITCHMILL_SCREENSHOTS=FOLDER keeps a picture of the gallery there.
+    if (const char* screenshots = std::getenv("GLITCHMILL_SCREENSHOTS"))
+      dialog.grab().save(QString(screenshots) + "/variants-marked.png");
+    const QColor highlight = view->palette().color(QPalette::Highlight);
+    for (int row = 0; row < 2; ++row) {
+      const QRect tile = view->visualRect(gallery.index(row, 0)) &
+                         QRect(QPoint(0, 0), shot.size() / shot.devicePixelRatio());
+      for (int y = tile.top(); y <= tile.bottom(); ++y) {
+        for (int x = tile.left(); x <= tile.right(); ++x) {
+          const QColor pixel = shot.pixelColor(x, y);
+          green[static_cast<std::size_t>(row)] += pixel == QColor(Qt::green) ? 1 : 0;
+          framed[static_cast<std::size_t>(row)] += pixel == highlight ? 1 : 0;
+        }
+      }
+    }
+    QTest::mouseClick(dialog.findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
+  });
+  boxes.keepAnswers.push_back(false);
+  form->ShowVariants();
+  // The same picture, marked or not; the marked one has a frame in the selection's colour.
+  EXPECT_GT(green[1], 0);
+  EXPECT_EQ(green[0], green[1]);
+  EXPECT_GT(framed[0], 4 * 40);
+  EXPECT_EQ(framed[1], 0);
 }
 
 TEST_F(VariantsWindowTest, AnEmptySourceIsSaidInTheUsersWordsAndNothingIsMade) {
