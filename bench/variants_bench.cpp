@@ -17,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QSpinBox>
 #include <QTimer>
+#include <memory>
 #include <cstdio>
 
 #include "ui/variant_gallery_model.h"
@@ -73,14 +74,14 @@ int main(int argc, char** argv) {
   recipe.SourcePath = argv[1];
   recipe.Corruption.Settings.Count = argc > 4 ? QString(argv[4]).toInt() : 100;
   const int count = QString(argv[2]).toInt();
-  glitchmill::ui::VariantsDialog dialog(
+  auto dialog = std::make_unique<glitchmill::ui::VariantsDialog>(
       nullptr, recipe,
       QString("%1 iterations: random addresses, random values, any old value.")
           .arg(recipe.Corruption.Settings.Count),
       argv[3]);
-  dialog.show();
+  dialog->show();
   auto& gallery = *qobject_cast<glitchmill::ui::VariantGalleryModel*>(
-      dialog.findChild<QListView*>("VariantGallery")->model());
+      dialog->findChild<QListView*>("VariantGallery")->model());
 
   QElapsedTimer clock;
   qint64 first = -1;
@@ -105,21 +106,26 @@ int main(int argc, char** argv) {
     }
   });
   QTimer::singleShot(0, [&] {
-    dialog.findChild<QSpinBox*>("VariantCountField")->setValue(count);
+    dialog->findChild<QSpinBox*>("VariantCountField")->setValue(count);
     clock.start();
     ticks.start();
-    dialog.findChild<QPushButton*>("MakeButton")->click();
+    dialog->findChild<QPushButton*>("MakeButton")->click();
   });
   QTimer::singleShot(120000, &application, &QApplication::quit);
   application.exec();
-  if (argc > 5) dialog.grab().save(argv[5]);
+  if (argc > 5) dialog->grab().save(argv[5]);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   int shown = 0;
   for (int row = 0; row < gallery.rowCount(); ++row)
     shown += gallery.At(row).Now == glitchmill::ui::VariantGalleryModel::State::Shown;
-  std::printf("%lld %lld %.1f %lld %d\n", static_cast<long long>(first),
+  // Closing the gallery, as the window's thread waits for it: the dialog and its variants go.
+  QElapsedTimer closing;
+  closing.start();
+  dialog.reset();
+  const qint64 closed = closing.elapsed();
+  std::printf("%lld %lld %.1f %lld %d %lld\n", static_cast<long long>(first),
               static_cast<long long>(all), usage.ru_maxrss / 1024.0,
-              static_cast<long long>(longestGap), shown);
+              static_cast<long long>(longestGap), shown, static_cast<long long>(closed));
   return all < 0 ? 1 : 0;
 }

@@ -18,6 +18,7 @@
 
 #include "common/counted_words.h"
 #include "common/failure.h"
+#include "platform/folder_removal.h"
 #include "platform/path_parts.h"
 #include "ui/decoder_pool.h"
 #include "ui/marked_frame_delegate.h"
@@ -180,6 +181,8 @@ VariantsDialog::~VariantsDialog() {
   // The decoders end before the folder they read from goes.
   delete pool_;
   pool_ = nullptr;
+  // Thousands of big copies take seconds to remove: the window does not wait for them.
+  RemoveFolderLater(std::move(scratch_));
 }
 
 bool VariantsDialog::Running() const {

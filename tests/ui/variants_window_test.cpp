@@ -18,6 +18,7 @@
 
 #include "combos/combination_file.h"
 #include "platform/file_operations.h"
+#include "platform/folder_removal.h"
 #include "platform/scratch_folder.h"
 #include "support/temporary_folder.h"
 #include "support/test_programs.h"
@@ -407,6 +408,8 @@ TEST_F(VariantsWindowTest, TheGroupsMenuShowsVariantsOfTheFormsSettingsAndKeepsA
   // The list holds the chosen variant's one row, and nothing of what it held before.
   ASSERT_EQ(Unit1().Combos.RowCount(), 1u);
   EXPECT_EQ(form->Combos->index(0, 2).data().toString(), "00000007");
+  // Removed off the window's thread: gone once the removals have finished.
+  FinishFolderRemovals();
   EXPECT_FALSE(FolderExists(scratch)) << "the scratch folder stayed";
   EXPECT_EQ(glitchmill::testing::ReadBytes(source), FaultImage('x'));
 }
@@ -609,6 +612,8 @@ TEST_F(VariantsWindowTest, CancelAndClosingTheWindowEndTheWorkAndTheScratchFolde
       QTest::keyClick(form->Button2, Qt::Key_F10, Qt::ShiftModifier);
     }
     EXPECT_FALSE(scratch.empty());
+    // Removed off the window's thread: gone once the removals have finished.
+    FinishFolderRemovals();
     EXPECT_FALSE(FolderExists(scratch)) << "the scratch folder stayed";
     if (closeWindow) {
       EXPECT_FALSE(form->isVisible());
