@@ -130,4 +130,12 @@ std::string FitComboExtension(std::string_view fileName, bool comboFilter) {
   return comboFilter ? stem + ".cmb" : stem;
 }
 
+std::vector<Combination> ReadCombinationRows(const std::string& path) {
+  std::vector<Combination> rows;
+  CombinationFileReader reader;
+  ReadCombinationFile(
+      reader, path, [] {}, [&](const Combination& row) { rows.push_back(row); });
+  return rows;
+}
+
 }  // namespace glitchmill

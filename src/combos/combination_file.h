@@ -99,6 +99,10 @@ void ReadCombinationFile(CombinationFileReader& reader, const std::string& path,
                          const std::function<void(const Combination&)>& take,
                          const std::function<bool(std::int64_t, std::int64_t)>& goOn = {});
 
+// Every row of the combination file at `path`, in file order, read as ReadCombinationFile reads
+// it; its failures pass on.
+std::vector<Combination> ReadCombinationRows(const std::string& path);
+
 // The name a save under the combo filter writes: `path` with ".cmb" appended unless its
 // extension is exactly ".cmb" (combos.CMB becomes combos.CMB.cmb).
 std::string WithComboExtension(std::string_view path);
