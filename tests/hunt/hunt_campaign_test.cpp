@@ -55,13 +55,7 @@ std::string FileText(const std::string& path) {
   return {std::istreambuf_iterator<char>(file), {}};
 }
 
-std::vector<Combination> CombosIn(const std::string& path) {
-  std::vector<Combination> rows;
-  CombinationFileReader reader;
-  ReadCombinationFile(
-      reader, path, [] {}, [&](const Combination& row) { rows.push_back(row); });
-  return rows;
-}
+std::vector<Combination> CombosIn(const std::string& path) { return ReadCombinationRows(path); }
 
 // Hunts with the fault parser on a source of zero bytes: each run changes one random byte, so
 // about one run in eight hits a planted fault.

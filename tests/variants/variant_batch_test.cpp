@@ -17,13 +17,7 @@ namespace {
 using testing::ReadBytes;
 using testing::WriteBytes;
 
-std::vector<Combination> RowsIn(const std::string& path) {
-  std::vector<Combination> rows;
-  CombinationFileReader reader;
-  ReadCombinationFile(
-      reader, path, [] {}, [&](const Combination& row) { rows.push_back(row); });
-  return rows;
-}
+std::vector<Combination> RowsIn(const std::string& path) { return ReadCombinationRows(path); }
 
 class VariantBatchTest : public ::testing::Test {
  protected:
