@@ -2,8 +2,8 @@
 // each) in the real dialog, off screen, and prints the time to the first thumbnail and to the
 // last, the window process's peak memory and the longest time its event loop went without
 // turning (a timer asks every 5 ms). The decoders run in their own processes and are not in the
-// memory figure, which is the window's.
-//   glitchmill-variants-bench SOURCE COUNT DECODER [BYTES [SCREENSHOT.png]]
+// memory figure, which is the window's. WIDTH sets the thumbnails' width first (default 160).
+//   glitchmill-variants-bench SOURCE COUNT DECODER [BYTES [WIDTH [SCREENSHOT.png]]]
 //   glitchmill-variants-bench --make-pictures FOLDER   (photo-like 4000x3000 JPEG, 2000x2000 PNG)
 
 #include <sys/resource.h>
@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
 #include <memory>
@@ -65,21 +66,20 @@ int main(int argc, char** argv) {
                       PhotoLike(2000, 2000).save(folder + "/picture.png", "png");
     return made ? 0 : 1;
   }
-  if (argc < 4 || argc > 6) {
-    std::fprintf(stderr,
-                 "usage: glitchmill-variants-bench SOURCE COUNT DECODER [BYTES [SCREENSHOT]]\n");
+  if (argc < 4 || argc > 7) {
+    std::fprintf(
+        stderr,
+        "usage: glitchmill-variants-bench SOURCE COUNT DECODER [BYTES [WIDTH [SCREENSHOT]]]\n");
     return 2;
   }
   glitchmill::VariantRecipe recipe;
   recipe.SourcePath = argv[1];
   recipe.Corruption.Settings.Count = argc > 4 ? QString(argv[4]).toInt() : 100;
   const int count = QString(argv[2]).toInt();
-  auto dialog = std::make_unique<glitchmill::ui::VariantsDialog>(
-      nullptr, recipe,
-      QString("%1 iterations: random addresses, random values, any old value.")
-          .arg(recipe.Corruption.Settings.Count),
-      argv[3]);
+  const int width = argc > 5 ? QString(argv[5]).toInt() : 160;
+  auto dialog = std::make_unique<glitchmill::ui::VariantsDialog>(nullptr, recipe, argv[3]);
   dialog->show();
+  dialog->findChild<QSlider*>("ThumbnailSizeSlider")->setValue(width);
   auto& gallery = *qobject_cast<glitchmill::ui::VariantGalleryModel*>(
       dialog->findChild<QListView*>("VariantGallery")->model());
 
@@ -96,10 +96,11 @@ int main(int argc, char** argv) {
     lastTick = now;
   });
   QObject::connect(&gallery, &QAbstractItemModel::dataChanged, [&] {
-    if (first < 0) first = clock.elapsed();
     int settled = 0;
     for (int row = 0; row < gallery.rowCount(); ++row)
-      settled += gallery.At(row).Now != glitchmill::ui::VariantGalleryModel::State::Decoding;
+      settled += !gallery.At(row).Original &&
+                 gallery.At(row).Now != glitchmill::ui::VariantGalleryModel::State::Decoding;
+    if (first < 0 && settled > 0) first = clock.elapsed();
     if (settled == count && all < 0) {
       all = clock.elapsed();
       QTimer::singleShot(0, &application, &QApplication::quit);
@@ -113,12 +114,13 @@ int main(int argc, char** argv) {
   });
   QTimer::singleShot(120000, &application, &QApplication::quit);
   application.exec();
-  if (argc > 5) dialog->grab().save(argv[5]);
+  if (argc > 6) dialog->grab().save(argv[6]);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   int shown = 0;
   for (int row = 0; row < gallery.rowCount(); ++row)
-    shown += gallery.At(row).Now == glitchmill::ui::VariantGalleryModel::State::Shown;
+    shown += !gallery.At(row).Original &&
+             gallery.At(row).Now == glitchmill::ui::VariantGalleryModel::State::Shown;
   // Closing the gallery, as the window's thread waits for it: the dialog and its variants go.
   QElapsedTimer closing;
   closing.start();

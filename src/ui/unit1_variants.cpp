@@ -6,7 +6,6 @@
 #include <QMenu>
 
 #include "platform/file_operations.h"
-#include "ui/corruption_summary.h"
 #include "ui/modal_boxes.h"
 #include "ui/unit1.h"
 #include "ui/variants_dialog.h"
@@ -42,8 +41,7 @@ void TForm1::ShowVariants() {
   VariantRecipe recipe;
   recipe.SourcePath = session.SourcePath;
   recipe.Corruption = ReadCorruptionOptions();
-  const QString summary = CorruptionSummary(recipe.Corruption);
-  VariantsDialog dialog(this, std::move(recipe), summary, DecoderProgram());
+  VariantsDialog dialog(this, std::move(recipe), DecoderProgram());
   if (!ShowWorkDialog(dialog)) return;
   if (!dialog.ChosenRows().empty()) LoadCombinationFile(dialog.ChosenRows());
 }

@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QElapsedTimer>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
 #include <QWheelEvent>
@@ -20,6 +22,7 @@
 #include "platform/file_operations.h"
 #include "platform/folder_removal.h"
 #include "platform/scratch_folder.h"
+#include "support/child_process.h"
 #include "support/temporary_folder.h"
 #include "support/test_programs.h"
 #include "ui/combination_table_model.h"
@@ -294,6 +297,30 @@ class VariantsWindowTest : public testing::WindowTest {
     }
   }
 
+  // Chooses a picture of one colour as the source instead.
+  void ChoosePicture(const std::string& name, QSize size, QColor colour) {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    source = folder.File(name);
+    ASSERT_TRUE(picture.save(QString::fromStdString(source)));
+    boxes.fileAnswers << QString::fromStdString(source);
+    QTest::mouseClick(form->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    boxes.shown.clear();
+  }
+
+  static bool Settled(VariantsDialog& dialog, int variants) {
+    return QTest::qWaitFor(
+        [&] { return Gallery(dialog).VariantCount() == variants && !dialog.Running(); },
+        kAnswered);
+  }
+
+  static int CountPixels(const QImage& image, QColor colour) {
+    int counted = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) counted += image.pixelColor(x, y) == colour ? 1 : 0;
+    return counted;
+  }
+
   glitchmill::testing::TemporaryFolder folder;
   std::string source;
 };
@@ -327,9 +354,9 @@ TEST_F(VariantsWindowTest, TheGroupsMenuShowsVariantsOfTheFormsSettingsAndKeepsA
     scratch = dialog.ScratchPath();
     Make(dialog, 6, seed);
     VariantGalleryModel& gallery = Gallery(dialog);
-    const auto settled = [&] { return gallery.rowCount() == 6 && !dialog.Running(); };
+    const auto settled = [&] { return gallery.VariantCount() == 6 && !dialog.Running(); };
     if (!QTest::qWaitFor(settled, kAnswered)) return dialog.reject();
-    for (int row = 0; row < 6; ++row) states.push_back(gallery.At(row).Now);
+    for (int row = 0; row < 6; ++row) states.push_back(gallery.At(row + 1).Now);
     status = dialog.findChild<QLabel*>("VariantsStatus")->text();
     if (const char* screenshots = std::getenv("GLITCHMILL_SCREENSHOTS"))
       dialog.grab().save(QString(screenshots) + "/variants-dialog-faults.png");
@@ -337,7 +364,7 @@ TEST_F(VariantsWindowTest, TheGroupsMenuShowsVariantsOfTheFormsSettingsAndKeepsA
     const int fine = static_cast<int>(values.find_first_not_of("CH"));
     // A double-click opens the larger view, decoded like the thumbnails; the wheel zooms it.
     auto* view = dialog.findChild<QListView*>("VariantGallery");
-    DoubleClick(view->viewport(), view->visualRect(view->model()->index(fine, 0)).center());
+    DoubleClick(view->viewport(), view->visualRect(view->model()->index(fine + 1, 0)).center());
     auto* viewer = dialog.findChild<VariantViewer*>();
     if (viewer != nullptr) {
       auto* state = viewer->findChild<QLabel*>("VariantViewerState");
@@ -352,19 +379,19 @@ TEST_F(VariantsWindowTest, TheGroupsMenuShowsVariantsOfTheFormsSettingsAndKeepsA
       viewer->close();
     }
     const int alsoFine = static_cast<int>(values.find_first_not_of("CH", fine + 1));
-    Choose(dialog, {fine, alsoFine});
+    Choose(dialog, {fine + 1, alsoFine + 1});
     QTest::mouseClick(dialog.findChild<QPushButton*>("KeepButton"), Qt::LeftButton);
     boxes.folderAnswers << QString::fromStdString(keepFolder);
-    Choose(dialog, {fine});
+    Choose(dialog, {fine + 1});
     QTest::mouseClick(dialog.findChild<QPushButton*>("KeepInButton"), Qt::LeftButton);
 
     QTest::mouseClick(dialog.findChild<QPushButton*>("MoreButton"), Qt::LeftButton);
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return gallery.rowCount() == 12 && !dialog.Running(); }, kAnswered));
-    afterMore = gallery.rowCount();
+        QTest::qWaitFor([&] { return gallery.VariantCount() == 12 && !dialog.Running(); }, kAnswered));
+    afterMore = gallery.VariantCount();
 
-    Choose(dialog, {fine});
-    loadedRows = gallery.At(fine).Made.RowsPath;
+    Choose(dialog, {fine + 1});
+    loadedRows = gallery.At(fine + 1).Made.RowsPath;
     QTest::mouseClick(dialog.findChild<QPushButton*>("LoadIntoListButton"), Qt::LeftButton);
     // Whatever went wrong above, the dialog ends.
     if (dialog.isVisible()) dialog.reject();
@@ -430,16 +457,16 @@ TEST_F(VariantsWindowTest, MarkedVariantsNotKeptAreAskedForBeforeTheGalleryGoes)
     Make(dialog, 4, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.Running(); }, kAnswered));
     // Cancel: the gallery stays, its variants with it.
-    Choose(dialog, {0, 1});
+    Choose(dialog, {1, 2});
     QTest::mouseClick(dialog.findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
     stayed = dialog.isVisible();
     // Kept once, a variant is kept: a second Keep makes no second copy.
-    Choose(dialog, {0});
+    Choose(dialog, {1});
     QTest::mouseClick(dialog.findChild<QPushButton*>("KeepButton"), Qt::LeftButton);
     QTest::mouseClick(dialog.findChild<QPushButton*>("KeepButton"), Qt::LeftButton);
     again = dialog.findChild<QLabel*>("VariantsStatus")->text();
     // Escape, answered Keep: the one not kept yet is kept, then the gallery goes.
-    Choose(dialog, {0, 2});
+    Choose(dialog, {1, 3});
     boxes.keepAnswers.push_back(true);
     QTest::keyClick(&dialog, Qt::Key_Escape);
   });
@@ -454,7 +481,7 @@ TEST_F(VariantsWindowTest, MarkedVariantsNotKeptAreAskedForBeforeTheGalleryGoes)
   WhenDialogShows([&](VariantsDialog& dialog) {
     Make(dialog, 2, 2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.Running(); }, kAnswered));
-    Choose(dialog, {0});
+    Choose(dialog, {1});
     boxes.keepAnswers.push_back(false);
     QTest::mouseClick(dialog.findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
   });
@@ -479,7 +506,7 @@ TEST_F(VariantsWindowTest, TheKeysMoveMarkAndOpenWithoutUnmarkingTheOthers) {
       std::sort(rows.begin(), rows.end());
       return rows;
     };
-    Choose(dialog, {0});
+    Choose(dialog, {1});
     // An arrow moves on and leaves the mark; Space marks the new one too.
     QTest::keyClick(view, Qt::Key_Right);
     marks.push_back(marked());
@@ -497,10 +524,10 @@ TEST_F(VariantsWindowTest, TheKeysMoveMarkAndOpenWithoutUnmarkingTheOthers) {
   boxes.keepAnswers.push_back(false);
   form->ShowVariants();
   ASSERT_EQ(marks.size(), 3u);
-  EXPECT_EQ(marks[0], std::vector<int>{0});
-  EXPECT_EQ(marks[1], (std::vector<int>{0, 2}));
-  EXPECT_EQ(marks[2], std::vector<int>{0});
-  EXPECT_EQ(current, 2);
+  EXPECT_EQ(marks[0], std::vector<int>{1});
+  EXPECT_EQ(marks[1], (std::vector<int>{1, 3}));
+  EXPECT_EQ(marks[2], std::vector<int>{1});
+  EXPECT_EQ(current, 3);
   EXPECT_TRUE(viewerOpened);
 }
 
@@ -513,21 +540,21 @@ TEST_F(VariantsWindowTest, AMarkedVariantIsFramedAndItsPictureKeepsItsColours) {
     VariantGalleryModel& gallery = Gallery(dialog);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-          return gallery.rowCount() == 2 && gallery.At(0).Now == State::Shown &&
-                 gallery.At(1).Now == State::Shown;
+          return gallery.VariantCount() == 2 && gallery.At(1).Now == State::Shown &&
+                 gallery.At(2).Now == State::Shown;
         },
         kAnswered));
-    Choose(dialog, {0});
+    Choose(dialog, {1});
     auto* view = dialog.findChild<QListView*>("VariantGallery");
     view->setCurrentIndex({});  // no focus frame in the way
-    Choose(dialog, {0});
+    Choose(dialog, {1});
     const QImage shot = view->viewport()->grab().toImage();
     // GLITCHMILL_SCREENSHOTS=FOLDER keeps a picture of the gallery there.
     if (const char* screenshots = std::getenv("GLITCHMILL_SCREENSHOTS"))
       dialog.grab().save(QString(screenshots) + "/variants-marked.png");
     const QColor highlight = view->palette().color(QPalette::Highlight);
     for (int row = 0; row < 2; ++row) {
-      const QRect tile = view->visualRect(gallery.index(row, 0)) &
+      const QRect tile = view->visualRect(gallery.index(row + 1, 0)) &
                          QRect(QPoint(0, 0), shot.size() / shot.devicePixelRatio());
       for (int y = tile.top(); y <= tile.bottom(); ++y) {
         for (int x = tile.left(); x <= tile.right(); ++x) {
@@ -554,7 +581,7 @@ TEST_F(VariantsWindowTest, AnEmptySourceIsSaidInTheUsersWordsAndNothingIsMade) {
   int made = -1;
   WhenDialogShows([&](VariantsDialog& dialog) {
     Make(dialog, 4, 1);
-    made = Gallery(dialog).rowCount();
+    made = Gallery(dialog).VariantCount();
     QTest::mouseClick(dialog.findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
   });
   form->ShowVariants();
@@ -576,19 +603,19 @@ TEST_F(VariantsWindowTest, CancelAndClosingTheWindowEndTheWorkAndTheScratchFolde
       scratch = dialog.ScratchPath();
       Make(dialog, 2000, 3);
       VariantGalleryModel& gallery = Gallery(dialog);
-      EXPECT_TRUE(QTest::qWaitFor([&] { return gallery.rowCount() >= 2; }, kAnswered));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return gallery.VariantCount() >= 2; }, kAnswered));
       if (closeWindow) {
         form->close();
         return;
       }
       QTest::mouseClick(dialog.findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
       settled = QTest::qWaitFor([&] { return !dialog.Running(); }, kAnswered);
-      for (int row = 0; row < gallery.rowCount(); ++row) states.push_back(gallery.At(row).Now);
+      for (int row = 1; row < gallery.rowCount(); ++row) states.push_back(gallery.At(row).Now);
       // What was decoded and what the cancel left undecoded, each counted as such, once the
       // pictures being decoded at the cancel are in.
       const auto count = [&](State wanted) {
         int counted = 0;
-        for (int row = 0; row < gallery.rowCount(); ++row)
+        for (int row = 1; row < gallery.rowCount(); ++row)
           counted += gallery.At(row).Now == wanted ? 1 : 0;
         return counted;
       };
@@ -599,7 +626,7 @@ TEST_F(VariantsWindowTest, CancelAndClosingTheWindowEndTheWorkAndTheScratchFolde
         EXPECT_TRUE(status.contains(QString("%1 not decoded (cancelled)").arg(cancelled)))
             << status.toStdString();
       }
-      EXPECT_TRUE(status.contains(QString("%1 decoded").arg(gallery.rowCount() - cancelled)))
+      EXPECT_TRUE(status.contains(QString("%1 decoded").arg(gallery.VariantCount() - cancelled)))
           << status.toStdString();
       QTest::mouseClick(dialog.findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
     });
@@ -624,6 +651,236 @@ TEST_F(VariantsWindowTest, CancelAndClosingTheWindowEndTheWorkAndTheScratchFolde
     }
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join("\n").toStdString();
   }
+}
+
+TEST_F(VariantsWindowTest, TheOriginalComesFirstAndANewThumbnailSizeDecodesEveryTileAgain) {
+  // Byte 7 is in the PNG signature: every variant is refused by the decoders.
+  Unit1().Session.RandomByteRange = {true, 'x', 'x'};
+  ChoosePicture("photo.png", QSize(1200, 900), Qt::red);
+  QString originalShown;
+  QString refusedShown;
+  QSize firstSize;
+  std::vector<int> allMarked;
+  QSize largerSize;
+  int red = 0;
+  WhenDialogShows([&](VariantsDialog& dialog) {
+    Make(dialog, 2, 1);
+    VariantGalleryModel& gallery = Gallery(dialog);
+    if (!Settled(dialog, 2)) return dialog.reject();
+    originalShown = gallery.index(0).data().toString();
+    refusedShown = gallery.index(1).data().toString();
+    firstSize = gallery.At(0).Thumbnail.size();
+    // Ctrl+A marks every variant, never the original.
+    auto* view = dialog.findChild<QListView*>("VariantGallery");
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    for (const QModelIndex& index : view->selectionModel()->selectedIndexes())
+      allMarked.push_back(index.row());
+    std::sort(allMarked.begin(), allMarked.end());
+    view->clearSelection();
+
+    dialog.findChild<QSlider*>("ThumbnailSizeSlider")->setValue(320);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !gallery.At(0).Thumbnail.isNull(); }, kAnswered));
+    largerSize = gallery.At(0).Thumbnail.size();
+    red = CountPixels(gallery.At(0).Thumbnail.toImage(), Qt::red);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
+  });
+  form->ShowVariants();
+  EXPECT_EQ(originalShown, "photo.png\noriginal");
+  EXPECT_EQ(refusedShown, "variant-0001.png\nrefused");
+  EXPECT_EQ(firstSize, QSize(160, 120));
+  EXPECT_EQ(allMarked, (std::vector<int>{1, 2}));
+  // Decoded again at the larger size, not the small picture stretched: the whole box is red.
+  EXPECT_EQ(largerSize, QSize(320, 240));
+  EXPECT_EQ(red, 320 * 240);
+}
+
+TEST_F(VariantsWindowTest, TheLargerViewStepsThroughTheTilesKeepsAndShowsTheOriginalWhileOIsHeld) {
+  Unit1().Session.RandomByteRange = {true, 'x', 'x'};
+  std::vector<QString> titles;
+  bool keepOnOriginal = true;
+  QString keptCaption;
+  bool keptButtonOff = false;
+  QString whileHeld;
+  QString afterRelease;
+  bool heldShowsOriginal = false;
+  bool releasedShowsVariant = false;
+  int currentAfterSteps = -1;
+  WhenDialogShows([&](VariantsDialog& dialog) {
+    Make(dialog, 3, 1);
+    VariantGalleryModel& gallery = Gallery(dialog);
+    if (!Settled(dialog, 3)) return dialog.reject();
+    auto* view = dialog.findChild<QListView*>("VariantGallery");
+    view->setCurrentIndex(gallery.index(1));
+    QTest::keyClick(view, Qt::Key_Return);
+    auto* viewer = dialog.findChild<VariantViewer*>();
+    if (viewer == nullptr) return dialog.reject();
+    QWidget* picture = viewer->View();
+    const auto shown = [&] {
+      EXPECT_TRUE(
+          QTest::qWaitFor([&] { return viewer->StateText() != "Decoding..."; }, kAnswered));
+    };
+    shown();
+    titles.push_back(viewer->windowTitle());
+    QTest::keyClick(picture, Qt::Key_Right);
+    shown();
+    titles.push_back(viewer->windowTitle());
+    currentAfterSteps = view->currentIndex().row();
+    QTest::keyClick(picture, Qt::Key_Left);
+    QTest::keyClick(picture, Qt::Key_Left);
+    shown();
+    titles.push_back(viewer->windowTitle());
+    keepOnOriginal = viewer->findChild<QPushButton*>("ViewerKeepButton")->isEnabled();
+    QTest::mouseClick(viewer->findChild<QPushButton*>("ViewerNextButton"), Qt::LeftButton);
+    shown();
+    titles.push_back(viewer->windowTitle());
+    QTest::mouseClick(viewer->findChild<QPushButton*>("ViewerKeepButton"), Qt::LeftButton);
+    keptButtonOff = !viewer->findChild<QPushButton*>("ViewerKeepButton")->isEnabled();
+    keptCaption = gallery.index(1).data().toString();
+    // O held: the original in the variant's place, once it is decoded; let go, the variant.
+    QTest::keyPress(picture, Qt::Key_O);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return viewer->StateText() == "The original, while O is held."; }, kAnswered));
+    whileHeld = viewer->StateText();
+    heldShowsOriginal = viewer->ShowingOriginal() && !viewer->View()->scene()->items().isEmpty();
+    QTest::keyRelease(picture, Qt::Key_O);
+    afterRelease = viewer->StateText();
+    releasedShowsVariant = !viewer->ShowingOriginal();
+    viewer->close();
+    QTest::mouseClick(dialog.findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
+  });
+  form->ShowVariants();
+  EXPECT_EQ(titles, (std::vector<QString>{"variant-0001.gmfault", "variant-0002.gmfault",
+                                          "picture.gmfault (the original)",
+                                          "variant-0001.gmfault"}));
+  EXPECT_EQ(currentAfterSteps, 2);
+  EXPECT_FALSE(keepOnOriginal);
+  EXPECT_TRUE(keptButtonOff);
+  EXPECT_EQ(keptCaption, "variant-0001.gmfault\nwhole, kept");
+  EXPECT_EQ(whileHeld, "The original, while O is held.");
+  EXPECT_TRUE(heldShowsOriginal);
+  EXPECT_EQ(afterRelease, "40 x 30 shown; the wheel zooms.");
+  EXPECT_TRUE(releasedShowsVariant);
+  std::vector<std::string> beside = glitchmill::testing::NamesIn(folder.Path());
+  std::erase(beside, "picture.gmfault");
+  EXPECT_EQ(beside.size(), 2u);  // the variant kept, and its rows
+  EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join("\n").toStdString();
+}
+
+TEST_F(VariantsWindowTest, EachBatchKeepsItsOwnCountAndTheCommandLineMakesTheSameFiles) {
+  Unit1().Session.RandomByteRange = {true, 'A', 'Z'};
+  QString status;
+  QString tip;
+  std::vector<Bytes> shown;
+  WhenDialogShows([&](VariantsDialog& dialog) {
+    EXPECT_EQ(dialog.findChild<QSpinBox*>("DamageCountField")->value(), 1);  // the form's
+    Make(dialog, 2, 5);
+    if (!Settled(dialog, 2)) return dialog.reject();
+    dialog.findChild<QSpinBox*>("DamageCountField")->setValue(3);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("MoreButton"), Qt::LeftButton);
+    if (!Settled(dialog, 4)) return dialog.reject();
+    status = dialog.findChild<QLabel*>("VariantsStatus")->text();
+    VariantGalleryModel& gallery = Gallery(dialog);
+    tip = gallery.index(4).data(Qt::ToolTipRole).toString();
+    for (int row = 1; row <= 4; ++row)
+      shown.push_back(glitchmill::testing::ReadBytes(gallery.At(row).Made.CopyPath));
+    QTest::mouseClick(dialog.findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
+  });
+  form->ShowVariants();
+  EXPECT_TRUE(status.endsWith("Seed 5, variants 1-2 at count 1, 3-4 at count 3."))
+      << status.toStdString();
+  EXPECT_TRUE(tip.contains("glitchmill-cli variants SOURCE --seed 5 --count 3 --runs 4"))
+      << tip.toStdString();
+  ASSERT_EQ(shown.size(), 4u);
+  // The command line, with the form's other settings, gives each batch's files.
+  for (const int count : {1, 3}) {
+    SCOPED_TRACE(count);
+    const std::string out = folder.File("cli-" + std::to_string(count));
+    const auto result = glitchmill::testing::RunProgram(
+        glitchmill::testing::programs::kCli,
+        {"variants", source, "--seed", "5", "--count", std::to_string(count), "--runs", "4",
+         "--address", "single:00000007", "--random-range", "41-5A", "--out", out},
+        folder.Path().string());
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    for (int number = 1; number <= 4; ++number) {
+      if ((number <= 2) != (count == 1)) continue;
+      EXPECT_EQ(glitchmill::testing::ReadBytes(out + "/variant-000" + std::to_string(number) +
+                                               ".gmfault"),
+                shown[static_cast<std::size_t>(number - 1)])
+          << number;
+    }
+  }
+}
+
+TEST_F(VariantsWindowTest, AContactSheetHoldsTheMarkedVariantsOrAllAndIsWrittenWholeOrNotAtAll) {
+  Unit1().Session.RandomByteRange = {true, 'x', 'x'};  // each decodes to a green 40 x 30 picture
+  const std::string marked = folder.File("marked.png");
+  const std::string all = folder.File("all.png");
+  const std::string nowhere = folder.File("missing") + "/sheet.png";
+  boxes.saveAnswers = {{QString::fromStdString(marked), 0}, {QString::fromStdString(all), 0},
+                       {QString::fromStdString(nowhere), 0}};
+  QStringList said;
+  WhenDialogShows([&](VariantsDialog& dialog) {
+    Make(dialog, 3, 1);
+    if (!Settled(dialog, 3)) return dialog.reject();
+    auto* status = dialog.findChild<QLabel*>("VariantsStatus");
+    auto* sheet = dialog.findChild<QPushButton*>("ContactSheetButton");
+    const auto written = [&] {
+      EXPECT_TRUE(
+          QTest::qWaitFor([&] { return !status->text().startsWith("Writing"); }, kAnswered));
+      said << status->text();
+    };
+    Choose(dialog, {1, 3});
+    QTest::mouseClick(sheet, Qt::LeftButton);
+    written();
+    dialog.findChild<QListView*>("VariantGallery")->clearSelection();
+    QTest::mouseClick(sheet, Qt::LeftButton);
+    written();
+    QTest::mouseClick(sheet, Qt::LeftButton);
+    written();
+    QTest::mouseClick(dialog.findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
+  });
+  form->ShowVariants();
+  ASSERT_EQ(said.size(), 3);
+  EXPECT_EQ(said[0], "Wrote a contact sheet of 2 variants to " + QString::fromStdString(marked) +
+                         ".");
+  EXPECT_EQ(said[2], "The contact sheet was not written.");
+  const QImage two(QString::fromStdString(marked));
+  const QImage three(QString::fromStdString(all));
+  // Each variant's picture once, at the thumbnails' size (40 x 30 is smaller: as it is).
+  EXPECT_EQ(CountPixels(two, Qt::green), 2 * 40 * 30);
+  EXPECT_EQ(CountPixels(three, Qt::green), 3 * 40 * 30);
+  // Two side by side; three in two rows.
+  EXPECT_GT(two.width(), 2 * 160);
+  EXPECT_LT(two.height(), 2 * 120);
+  EXPECT_GT(three.height(), 2 * 120);
+  EXPECT_FALSE(FileExists(nowhere));
+  ASSERT_FALSE(boxes.shown.filter("info:").isEmpty()) << boxes.shown.join("\n").toStdString();
+  EXPECT_TRUE(boxes.shown.filter("info:").front().contains("sheet.png"))
+      << boxes.shown.join("\n").toStdString();
+}
+
+TEST_F(VariantsWindowTest, ThousandsOfVariantsGoIntoTheGridInFewInsertions) {
+  // A view lays its whole grid out again on each insertion; one per variant made it fall behind
+  // and show a blank grid while thousands were being made.
+  Unit1().Session.RandomByteRange = {true, 'x', 'x'};
+  int insertions = 0;
+  qint64 took = 0;
+  int made = 0;
+  WhenDialogShows([&](VariantsDialog& dialog) {
+    VariantGalleryModel& gallery = Gallery(dialog);
+    QObject::connect(&gallery, &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    QElapsedTimer clock;
+    clock.start();
+    Make(dialog, 1500, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gallery.VariantCount() == 1500; }, kAnswered));
+    took = clock.elapsed();
+    made = gallery.VariantCount();
+    QTest::mouseClick(dialog.findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
+  });
+  form->ShowVariants();
+  EXPECT_EQ(made, 1500);
+  // At most one insertion each tenth of a second, and one at the batch's end.
+  EXPECT_LE(insertions, 2 + took / 100) << took << " ms";
 }
 
 }  // namespace
