@@ -61,6 +61,23 @@ QImage NeutralImage(QSize size, QImage::Format format) {
   return format == QImage::Format_ARGB32 ? checker : checker.convertToFormat(format);
 }
 
+// Lays a picture's transparent parts over the neutral pattern, as viewers show them: a GIF cut
+// short ends in transparency too (Qt's decoder says nothing of it), and it is shown alike.
+void OverNeutral(QImage& image) {
+  const QImage under = NeutralImage(image.size(), QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    const auto* pattern = reinterpret_cast<const QRgb*>(under.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      // Premultiplied: the pattern shows through by what the pixel leaves of it.
+      const int rest = 255 - qAlpha(row[x]);
+      const auto blend = [&](int over, int back) { return over + (back * rest + 127) / 255; };
+      row[x] = qRgb(blend(qRed(row[x]), qRed(pattern[x])), blend(qGreen(row[x]), qGreen(pattern[x])),
+                    blend(qBlue(row[x]), qBlue(pattern[x])));
+    }
+  }
+}
+
 // A reader of the image at `path`, set to decode at the size shown where the format can (a big
 // JPEG is then never decoded whole).
 void Prepare(QImageReader& reader, QSize bound) {
@@ -109,6 +126,7 @@ void Decode(const glitchmill::ui::DecodeRequest& request) {
   if (image.width() > bound.width() || image.height() > bound.height())
     image = image.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (image.hasAlphaChannel()) OverNeutral(image);
   QFile out(QString::fromStdString(request.OutPath));
   bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
   for (int row = 0; written && row < image.height(); ++row) {

@@ -165,6 +165,47 @@ std::vector<DecodedImage> DecodeInOneHelper(const std::vector<std::string>& imag
   return answers;
 }
 
+// A busy 128-colour GIF, since Qt writes none: each pixel an 8-bit code of its own, the code
+// table cleared every 126 codes so that codes never grow to 9 bits.
+Bytes BusyGif(int width, int height) {
+  Bytes gif = {'G', 'I', 'F', '8', '9', 'a'};
+  const auto word = [&](int value) {
+    gif.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    gif.push_back(static_cast<std::uint8_t>(value >> 8));
+  };
+  word(width);
+  word(height);
+  gif.insert(gif.end(), {0xF6, 0, 0});  // a global table of 128 colours
+  for (int colour = 0; colour < 128; ++colour)
+    gif.insert(gif.end(), {static_cast<std::uint8_t>(colour * 2),
+                           static_cast<std::uint8_t>(255 - colour * 2),
+                           static_cast<std::uint8_t>((colour * 37) % 256)});
+  gif.push_back(',');
+  word(0);
+  word(0);
+  word(width);
+  word(height);
+  gif.push_back(0);
+  gif.push_back(7);  // the smallest code size: clear is 128, end 129
+  Bytes codes;
+  for (int at = 0; at < width * height; ++at) {
+    if (at % 126 == 0) codes.push_back(128);
+    const int x = at % width;
+    const int y = at / width;
+    codes.push_back(static_cast<std::uint8_t>((x * 7 + y * 13 + (x ^ y)) % 128));
+  }
+  codes.push_back(129);
+  for (std::size_t from = 0; from < codes.size(); from += 255) {
+    const std::size_t length = std::min<std::size_t>(255, codes.size() - from);
+    gif.push_back(static_cast<std::uint8_t>(length));
+    gif.insert(gif.end(), codes.begin() + static_cast<long>(from),
+               codes.begin() + static_cast<long>(from + length));
+  }
+  gif.push_back(0);
+  gif.push_back(';');
+  return gif;
+}
+
 TEST(DecoderPoolTest, APictureDecodedInPartShowsTheSamePixelsWhateverWasDecodedBefore) {
   glitchmill::testing::TemporaryFolder folder;
   const std::string scratch = folder.File("scratch");
@@ -189,20 +230,24 @@ TEST(DecoderPoolTest, APictureDecodedInPartShowsTheSamePixelsWhateverWasDecodedB
   };
   for (const Damaged& damaged : {Damaged{"cut.png", "png", false},
                                  Damaged{"baseline.jpg", "jpeg", false},
-                                 Damaged{"progressive.jpg", "jpeg", true}}) {
+                                 Damaged{"progressive.jpg", "jpeg", true},
+                                 Damaged{"cut.gif", "gif", false}}) {
     SCOPED_TRACE(damaged.name);
     if (!Reads(damaged.format)) continue;
     const std::string path = folder.File(damaged.name);
-    {
+    if (std::string(damaged.format) == "gif") {
+      glitchmill::testing::WriteBytes(path, BusyGif(800, 600));
+    } else {
       QImageWriter writer(QString::fromStdString(path), damaged.format);
       writer.setProgressiveScanWrite(damaged.progressive);
       ASSERT_TRUE(writer.write(busy(800, 600, 3)));
     }
     // Damaged mid-data: a frame header where the picture's data should go on, which ends the
-    // decoder there.
+    // decoder there; a GIF is cut there (Qt's decoder refuses a GIF with a bad code whole).
     Bytes bytes = glitchmill::testing::ReadBytes(path);
     const Bytes header = {0xFF, 0xC0, 0x00, 0x03, 0x00};
     std::copy(header.begin(), header.end(), bytes.begin() + static_cast<long>(bytes.size() * 3 / 5));
+    if (std::string(damaged.format) == "gif") bytes.resize(bytes.size() * 3 / 5);
     glitchmill::testing::WriteBytes(path, bytes);
 
     const QSize box(640, 480);
@@ -211,17 +256,28 @@ TEST(DecoderPoolTest, APictureDecodedInPartShowsTheSamePixelsWhateverWasDecodedB
     const DecodedImage afterOne = DecodeInOneHelper({before2, path}, scratch, box).back();
     const DecodedImage alone = DecodeInOneHelper({path}, scratch, box).back();
     ASSERT_EQ(alone.How, DecodedImage::Ending::Decoded) << alone.Said.toStdString();
-    EXPECT_FALSE(alone.Said.isEmpty());
+    // Qt's GIF decoder says nothing of a file cut short.
+    if (std::string(damaged.format) != "gif") EXPECT_FALSE(alone.Said.isEmpty());
     EXPECT_TRUE(afterOthers.Image == alone.Image);
     EXPECT_TRUE(afterOne.Image == alone.Image);
     // What was not decoded is the neutral grey checkerboard.
     const QColor corner = alone.Image.pixelColor(alone.Image.width() - 1, alone.Image.height() - 1);
+    // (Qt's GIF decoder leaves the rest of a GIF cut short black, and says nothing of it.)
     if (std::string(damaged.format) == "png") {
       EXPECT_TRUE(corner.red() == corner.green() && corner.green() == corner.blue() &&
                   corner.red() >= 0x99 && corner.red() <= 0xCC)
           << corner.name().toStdString();
     }
   }
+  // Transparency is shown over the same pattern, as viewers show it.
+  const std::string clear = folder.File("clear.png");
+  QImage transparent(64, 64, QImage::Format_ARGB32);
+  transparent.fill(Qt::transparent);
+  ASSERT_TRUE(transparent.save(QString::fromStdString(clear), "png"));
+  const DecodedImage shown = DecodeInOneHelper({clear}, scratch, QSize(64, 64)).back();
+  ASSERT_EQ(shown.How, DecodedImage::Ending::Decoded);
+  EXPECT_EQ(shown.Image.pixelColor(0, 0), QColor(0x99, 0x99, 0x99));
+  EXPECT_EQ(shown.Image.pixelColor(8, 0), QColor(0xCC, 0xCC, 0xCC));
 }
 
 TEST(DecoderPoolTest, WithoutItsDecoderEveryPictureSaysWhy) {
