@@ -4,12 +4,14 @@
 # the first thumbnail and to the last, the window process's peak memory, the longest time its
 # event loop went without turning, how many variants the decoders showed (the rest were
 # rejected by them, or crashed or hung them), and how long closing the gallery holds the window's
-# thread (its variants are removed off it). ROUNDS rounds (default 3), medians.
-#   bash bench/variants.sh [COUNT] [ROUNDS]
+# thread (its variants are removed off it). ROUNDS rounds (default 3), medians; WIDTH: the
+# thumbnails' width (default 160; 512 with COUNT 3000 shows the pixels kept near the view only).
+#   bash bench/variants.sh [COUNT] [ROUNDS] [WIDTH]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 count="${1:-48}"
 rounds="${2:-3}"
+width="${3:-160}"
 
 cmake --preset release >/dev/null
 cmake --build --preset release --target glitchmill-variants-bench glitchmill-decoder >/dev/null
@@ -26,7 +28,7 @@ printf '%-22s %14s %12s %14s %15s %7s %11s\n' picture "first (ms)" "all (ms)" "p
 for picture in photo.jpg picture.png; do
   : >"$work/figures"
   for ((round = 0; round < rounds; round++)); do
-    "$bench" "$work/$picture" "$count" "$decoder" 2>/dev/null >>"$work/figures"
+    "$bench" "$work/$picture" "$count" "$decoder" 100 "$width" 2>/dev/null >>"$work/figures"
   done
   size=$(stat -c %s "$work/$picture")
   column() { awk "{print \$$1}" "$work/figures" | median; }

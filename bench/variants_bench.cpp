@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
     ticks.start();
     dialog->findChild<QPushButton*>("MakeButton")->click();
   });
-  QTimer::singleShot(120000, &application, &QApplication::quit);
+  // Thousands of big variants take minutes on a busy machine.
+  QTimer::singleShot(std::max(120000, count * 200), &application, &QApplication::quit);
   application.exec();
   if (argc > 6) dialog->grab().save(argv[6]);
   rusage usage{};

@@ -5,14 +5,21 @@
 
 namespace glitchmill::ui {
 
-// How thick the frame of a marked tile is, in pixels.
+// How thick the frame of a marked tile is, in pixels, and the room kept for it on each side.
 constexpr int kFrameWidth = 3;
+constexpr int kFrameRoom = kFrameWidth + 1;
+
+QSize MarkedFrameDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+  return QStyledItemDelegate::sizeHint(option, index) + QSize(2 * kFrameRoom, 2 * kFrameRoom);
+}
 
 void MarkedFrameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
   QStyleOptionViewItem plain = option;
   const bool marked = (option.state & QStyle::State_Selected) != 0;
   plain.state &= ~QStyle::State_Selected;
+  plain.rect = option.rect.adjusted(kFrameRoom, kFrameRoom, -kFrameRoom, -kFrameRoom);
   QStyledItemDelegate::paint(painter, plain, index);
   if (!marked) return;
   painter->save();

@@ -43,7 +43,8 @@ constexpr int kFirstWidth = 160;
 constexpr int kNarrowest = 96;
 constexpr int kWidest = 512;
 QSize ThumbnailBox(int width) { return {width, width * 3 / 4}; }
-QSize GridCell(QSize thumbnail) { return thumbnail + QSize(24, 52); }
+// Room for the two lines of the caption, and the frame of a marked tile around them.
+QSize GridCell(QSize thumbnail) { return thumbnail + QSize(24, 58); }
 // The pixels of the thumbnails kept near the view: 3,000 variants at 512 px would hold 2.3 GB.
 constexpr std::int64_t kPictureBudget = std::int64_t{96} << 20;
 // How long made variants wait to go into the grid together.
@@ -126,6 +127,7 @@ VariantsDialog::VariantsDialog(QWidget* owner, VariantRecipe recipe, const QStri
   pool_->Decode(QString::fromStdString(recipe_.SourcePath), box, DecodePriority::First,
                 [this, original, box](const DecodedImage& result) {
                   model_->SetDecoded(original, result, box);
+                  UpdateButtons();
                 });
   sheetDialog_.Title = "Write a contact sheet";
   sheetDialog_.Filters = {"PNG pictures (*.png)"};

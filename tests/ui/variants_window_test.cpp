@@ -257,7 +257,9 @@ TEST(DecoderPoolTest, APictureDecodedInPartShowsTheSamePixelsWhateverWasDecodedB
     const DecodedImage alone = DecodeInOneHelper({path}, scratch, box).back();
     ASSERT_EQ(alone.How, DecodedImage::Ending::Decoded) << alone.Said.toStdString();
     // Qt's GIF decoder says nothing of a file cut short.
-    if (std::string(damaged.format) != "gif") EXPECT_FALSE(alone.Said.isEmpty());
+    if (std::string(damaged.format) != "gif") {
+      EXPECT_FALSE(alone.Said.isEmpty());
+    }
     EXPECT_TRUE(afterOthers.Image == alone.Image);
     EXPECT_TRUE(afterOne.Image == alone.Image);
     // What was not decoded is the neutral grey checkerboard.
