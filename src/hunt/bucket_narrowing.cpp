@@ -40,7 +40,8 @@ OutcomeRule RuleFor(const Finding& finding) {
 
 BucketNarrowing NarrowFinding(const CampaignSettings& settings, const Finding& finding,
                               const std::vector<Combination>& rows, int jobs,
-                              const CancelFlag* cancel) {
+                              const CancelFlag* cancel,
+                              const std::function<void(std::int64_t)>& testRuns) {
   if (rows.empty()) return {{}, "The finding has no rows to narrow."};
   ProgramTrialSetup setup;
   setup.SourcePath = settings.SourcePath;
@@ -50,6 +51,9 @@ BucketNarrowing NarrowFinding(const CampaignSettings& settings, const Finding& f
   setup.WatchedText = settings.Rules.WatchedText();
   setup.Environment = ChooseSanitizerOptions(EnvironmentVariable, true).Environment;
   for (std::size_t row = 0; row < rows.size(); ++row) setup.Rows.push_back({row, rows[row]});
+  const auto progress = [&](const RowSearchProgress& now) {
+    if (testRuns) testRuns(now.RunsMade);
+  };
   try {
     ProgramTrials trials(setup, jobs);
     RowSearchOptions options;
@@ -60,7 +64,7 @@ BucketNarrowing NarrowFinding(const CampaignSettings& settings, const Finding& f
           [&](const RowSubset& subset, const CancelFlag& runCancel) {
             return trials.Run(subset, runCancel);
           },
-          {}, cancel);
+          progress, cancel);
       return Answer(same, rows);
     }
     // A bucket is its fault: what counts is the finding's outcome at the finding's site, read
@@ -72,7 +76,7 @@ BucketNarrowing NarrowFinding(const CampaignSettings& settings, const Finding& f
           const ReadTrial trial = trials.RunRead(subset, runCancel);
           return CrashSite(trial.Stack, trial.Output) == site ? trial.Outcome : TrialOutcome{};
         },
-        {}, cancel);
+        progress, cancel);
     return Answer(atSite, rows);
   } catch (const Failure& failure) {
     return {{}, failure.Message()};

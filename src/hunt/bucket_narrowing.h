@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,9 +23,10 @@ struct BucketNarrowing {
 // code as all its rows give, and, for a crash with a site, that site. The site is checked on the
 // set found; where it differs (a smaller set reached another fault of the same code) the search
 // is made again with the site itself as what counts. Test runs as the hunt makes them, `jobs`
-// at once.
+// at once; `testRuns` (may be empty) hears how many were made so far after each one.
 BucketNarrowing NarrowFinding(const CampaignSettings& settings, const Finding& finding,
                               const std::vector<Combination>& rows, int jobs,
-                              const CancelFlag* cancel);
+                              const CancelFlag* cancel,
+                              const std::function<void(std::int64_t)>& testRuns = {});
 
 }  // namespace glitchmill

@@ -12,6 +12,14 @@ std::string SignatureText(const FindingOutcome& outcome, const std::optional<std
   return text;
 }
 
+std::string ShownSignatureText(const FindingOutcome& outcome,
+                               const std::optional<std::string>& site) {
+  std::string text(FindingKindName(outcome.Kind));
+  if (outcome.Code) text += " " + ShownCodeText(outcome);
+  if (site) text += " at " + *site;
+  return text;
+}
+
 BucketSorter::BucketSorter(const std::vector<Finding>& known) {
   for (const Finding& finding : known)
     if (finding.Signature) numberOf_.emplace(*finding.Signature, numberOf_.size() + 1);
@@ -42,7 +50,9 @@ std::vector<BucketRow> BucketTable(const std::vector<Finding>& findings) {
     auto row = std::find_if(rows.begin(), rows.end(),
                             [&](const BucketRow& row) { return row.Bucket == bucket; });
     if (row == rows.end()) {
-      rows.push_back({bucket, 0, finding.Outcome, *finding.Signature, finding.Run, ""});
+      rows.push_back({bucket, 0, finding.Outcome,
+                      ShownSignatureText(finding.OutcomeAndCode(), finding.Site), finding.Run,
+                      ""});
       row = rows.end() - 1;
     }
     ++row->Findings;

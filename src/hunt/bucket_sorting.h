@@ -11,8 +11,12 @@
 
 namespace glitchmill {
 
-// "crash 11 at Crash < ReadHeader < main", "crash 11", "hang", "exit 4".
+// "crash 11 at Crash < ReadHeader < main", "crash 11", "hang", "exit 4": what a bucket is, as
+// findings.jsonl keeps it.
 std::string SignatureText(const FindingOutcome& outcome, const std::optional<std::string>& site);
+// The same as the tables show it, a crash's code named: "crash SIGSEGV 11 at ReadHeader < main".
+std::string ShownSignatureText(const FindingOutcome& outcome,
+                               const std::optional<std::string>& site);
 
 // Sorts findings into one bucket per fault as they come: a finding's bucket is its signature (its
 // outcome, its code and the site read from its own run, where it has one). Sort may be called
@@ -39,7 +43,7 @@ struct BucketRow {
   std::uint64_t Bucket = 0;
   std::uint64_t Findings = 0;
   FindingKind Outcome = FindingKind::Crash;
-  std::string Signature;
+  std::string Signature;  // as the tables show it (ShownSignatureText)
   std::uint64_t FirstRun = 0;
   std::string Narrowed;  // the file of its narrowed rows, or empty
 };

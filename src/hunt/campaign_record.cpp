@@ -1,5 +1,7 @@
 #include "hunt/campaign_record.h"
 
+#include <cstdlib>
+
 #include "common/failure.h"
 #include "engine/corruption_mode_names.h"
 #include "platform/file_operations.h"
@@ -118,19 +120,40 @@ void WriteCampaignRecord(const std::string& folder, const CampaignRecord& record
   WriteWholeFile(RecordPath(folder), document.dump(2) + "\n");
 }
 
+namespace {
+
+// "10 s", "0.25 s": a number of milliseconds in seconds, without trailing zeros.
+std::string SecondsText(const json& milliseconds) {
+  if (!milliseconds.is_number_integer()) return milliseconds.dump();
+  const std::int64_t ms = milliseconds.get<std::int64_t>();
+  std::string text = std::to_string(ms / 1000);
+  if (const std::int64_t rest = std::abs(ms % 1000); rest != 0) {
+    std::string fraction = std::to_string(1000 + rest).substr(1);
+    while (fraction.back() == '0') fraction.pop_back();
+    text += "." + fraction;
+  }
+  return text + " s";
+}
+
+}  // namespace
+
 std::string IdentityDifference(const json& here, const json& there) {
   static const std::pair<const char*, const char*> kParts[] = {
       {"source", "the source's bytes"},       {"corruption", "the corruption options"},
-      {"program", "the test program's line"}, {"when", "what counts (--when)"},
+      {"program", "the test program's line"}, {"when", "what counts"},
       {"timeout_ms", "the timeout"},          {"seed", "the seed"}};
   std::string differences;
   for (const auto& [key, name] : kParts) {
     if (here.value(key, json()) == there.value(key, json())) continue;
     if (!differences.empty()) differences += ", ";
     differences += name;
-    if (std::string(key) == "seed" || std::string(key) == "timeout_ms")
+    if (std::string(key) == "seed")
       differences += " (" + here.value(key, json()).dump() + " against " +
                      there.value(key, json()).dump() + ")";
+    // In seconds, as the window's field and the command line's --timeout say it.
+    if (std::string(key) == "timeout_ms")
+      differences += " (" + SecondsText(here.value(key, json())) + " against " +
+                     SecondsText(there.value(key, json())) + ")";
   }
   if (differences.empty() && here != there) differences = "their records";
   return differences;

@@ -31,4 +31,11 @@ struct FindingOutcome {
 // ("0xC0000005"), anything else in decimal; "-" for none.
 std::string CodeText(const std::optional<std::uint32_t>& code);
 
+// The name of a crash's code: the POSIX signal (Linux numbers: "SIGSEGV" for 11) or the Windows
+// exception ("ACCESS_VIOLATION" for 0xC0000005); empty for a code without a name.
+std::string_view CrashCodeName(std::uint32_t code);
+// A code as the tables and signatures show it: a crash's with its name before the number
+// ("SIGSEGV 11", "ACCESS_VIOLATION 0xC0000005"), any other as CodeText ("exit 4" is no signal).
+std::string ShownCodeText(const FindingOutcome& outcome);
+
 }  // namespace glitchmill

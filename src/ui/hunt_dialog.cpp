@@ -22,32 +22,46 @@
 #include "ui/plain_label.h"
 
 namespace glitchmill::ui {
+namespace {
+
+// A label that wraps and never asks for more width than the dialog has: a long path or refusal
+// would otherwise force the dialog wider than the screen.
+QLabel* Wrapping(QLabel* label) {
+  label->setWordWrap(true);
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  return label;
+}
+
+}  // namespace
 
 HuntDialog::HuntDialog(QWidget* owner, const QString& programLine, const QString& corruption,
-                       const QString& outFolder, Prepare prepare)
+                       const HuntChoices& choices, Prepare prepare)
     : WorkDialog(owner), prepare_(std::move(prepare)) {
   setObjectName("HuntDialog");
   setWindowTitle("Hunt");
   setWindowModality(Qt::WindowModal);
-  // Wide enough for a signature of three frames.
+  // Wide enough for a signature of three frames; never forced wider than a small screen by a long
+  // line (they wrap).
   resize(900, 520);
+  setMinimumSize(640, 480);
 
   auto* layout = new QVBoxLayout(this);
-  BuildChoices(programLine, corruption, outFolder);
+  BuildChoices(programLine, corruption, choices);
   layout->addWidget(choicesPanel_);
   progress_ = new QProgressBar;
   progress_->setObjectName("HuntProgress");
   progress_->setFormat("");
   progress_->setRange(0, 1);
   progress_->setValue(0);
-  status_ = new QLabel("Not started.");
-  status_->setObjectName("HuntStatus");
+  status_ = PlainLabel("Not started.", "HuntStatus");
   // The notes after a hunt (what was set for the sanitizers) are longer than the dialog is wide.
-  status_->setWordWrap(true);
+  Wrapping(status_);
   buckets_ = new QTableWidget(0, 6);
   buckets_->setObjectName("BucketTable");
   buckets_->setHorizontalHeaderLabels(
       {"Bucket", "Findings", "Outcome", "Signature", "First run", "Narrowed"});
+  buckets_->horizontalHeaderItem(0)->setToolTip(
+      "Buckets are numbered by their first runs, as in the findings folder.");
   buckets_->setSelectionBehavior(QAbstractItemView::SelectRows);
   buckets_->setSelectionMode(QAbstractItemView::SingleSelection);
   buckets_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -83,23 +97,23 @@ HuntDialog::HuntDialog(QWidget* owner, const QString& programLine, const QString
 }
 
 void HuntDialog::BuildChoices(const QString& programLine, const QString& corruption,
-                              const QString& outFolder) {
+                              const HuntChoices& choices) {
   choicesPanel_ = new QWidget;
   auto* form = new QFormLayout(choicesPanel_);
   form->setContentsMargins(0, 0, 0, 0);
-  form->addRow("Test program:", PlainLabel(programLine, "ProgramLine"));
-  form->addRow("Each run corrupts:", PlainLabel(corruption, "CorruptionSummary"));
+  form->addRow("Test program:", Wrapping(PlainLabel(programLine, "ProgramLine")));
+  form->addRow("Each run corrupts:", Wrapping(PlainLabel(corruption, "CorruptionSummary")));
   runs_ = new QSpinBox;
   runs_->setObjectName("RunsField");
   runs_->setRange(1, 1000000000);
-  runs_->setValue(1000);
+  runs_->setValue(choices.Runs);
   form->addRow("Runs:", runs_);
   jobs_ = new QSpinBox;
   jobs_->setObjectName("JobsField");
   jobs_->setRange(1, 64);
-  jobs_->setValue(DefaultSearchJobs());
+  jobs_->setValue(choices.Jobs);
   form->addRow("Runs at once:", jobs_);
-  when_ = new QLineEdit("crash,hang");
+  when_ = new QLineEdit(QString::fromStdString(choices.WhenText));
   when_->setObjectName("WhenField");
   when_->setToolTip("crash, hang, nonzero, exit:N or output:TEXT, joined with commas");
   form->addRow("What counts:", when_);
@@ -107,15 +121,39 @@ void HuntDialog::BuildChoices(const QString& programLine, const QString& corrupt
   timeout_->setObjectName("TimeoutField");
   timeout_->setRange(0.1, 86400);
   timeout_->setDecimals(1);
-  timeout_->setValue(10);
+  timeout_->setValue(choices.TimeoutSeconds);
   timeout_->setSuffix(" s");
   form->addRow("A run that takes longer hangs:", timeout_);
   narrow_ = new QCheckBox("Narrow each bucket");
   narrow_->setObjectName("NarrowChoice");
+  narrow_->setChecked(choices.Narrow);
   form->addRow("", narrow_);
-  outFolder_ = new QLineEdit(outFolder);
+  outFolder_ = new QLineEdit(QString::fromStdString(choices.OutFolder));
   outFolder_->setObjectName("OutFolderField");
-  form->addRow("Output folder:", outFolder_);
+  browse_ = new QPushButton("Browse...");
+  browse_->setObjectName("BrowseOutFolderButton");
+  connect(browse_, &QPushButton::clicked, this, [this] {
+    const auto folder = Boxes().ChooseFolder("The hunt's output folder", outFolder_->text());
+    if (folder) outFolder_->setText(*folder);
+  });
+  auto* outRow = new QHBoxLayout;
+  outRow->addWidget(outFolder_, 1);
+  outRow->addWidget(browse_);
+  form->addRow("Output folder:", outRow);
+}
+
+HuntChoices HuntDialog::Choices() const {
+  HuntChoices choices;
+  choices.Runs = runs_->value();
+  choices.Jobs = jobs_->value();
+  choices.WhenText = when_->text().toStdString();
+  std::string problem;
+  choices.When =
+      CountingRules::Parse({choices.WhenText}, problem).value_or(CountingRules::Default());
+  choices.TimeoutSeconds = timeout_->value();
+  choices.Narrow = narrow_->isChecked();
+  choices.OutFolder = outFolder_->text().toStdString();
+  return choices;
 }
 
 HuntDialog::~HuntDialog() { work_.CancelAndWait(); }
@@ -129,13 +167,8 @@ void HuntDialog::Start() {
     Boxes().ShowInformation("What counts: " + QString::fromStdString(problem) + ".");
     return;
   }
-  HuntChoices choices;
-  choices.Runs = runs_->value();
-  choices.Jobs = jobs_->value();
+  HuntChoices choices = Choices();
   choices.When = *rules;
-  choices.TimeoutSeconds = timeout_->value();
-  choices.Narrow = narrow_->isChecked();
-  choices.OutFolder = outFolder_->text().toStdString();
   std::optional<HuntRequest> request = prepare_(choices);
   if (!request) return;
   folder_.clear();
@@ -144,6 +177,8 @@ void HuntDialog::Start() {
   choicesPanel_->setEnabled(false);
   start_->setEnabled(false);
   load_->setEnabled(false);
+  cancel_->setText("Cancel");
+  cancel_->setEnabled(true);
   status_->setText("Trying the clean source...");
 
   work_.Start(
@@ -155,6 +190,12 @@ void HuntDialog::Start() {
         observer.Found = [this](const Finding& finding) {
           work_.Post([this, finding] { AddFinding(finding); });
         };
+        observer.Resumed = [this](const std::vector<Finding>& known) {
+          work_.Post([this, known] {
+            findings_ = known;
+            ShowBuckets();
+          });
+        };
         return std::pair(RunHunt(request, observer, &cancel), request.OutFolder);
       },
       [this](const std::pair<HuntReport, std::string>& ended) {
@@ -164,6 +205,25 @@ void HuntDialog::Start() {
 }
 
 void HuntDialog::ShowProgress(const HuntProgress& progress) {
+  if (progress.Phase == HuntPhase::CleanSource) {
+    // One run of unknown length: the bar says it is busy.
+    progress_->setRange(0, 0);
+    status_->setText("Trying the clean source...");
+    return;
+  }
+  if (progress.Phase == HuntPhase::Narrowing) {
+    progress_->setFormat("%v of %m buckets narrowed");
+    progress_->setRange(0, static_cast<int>(std::min<std::uint64_t>(progress.Buckets, INT32_MAX)));
+    progress_->setValue(static_cast<int>(progress.BucketIndex - 1));
+    status_->setText(
+        QString("Narrowing bucket %1 (%2 of %3): %4 so far.")
+            .arg(progress.Bucket)
+            .arg(progress.BucketIndex)
+            .arg(progress.Buckets)
+            .arg(QString::fromStdString(Counted(static_cast<std::uint64_t>(progress.TestRuns),
+                                                "test run", "test runs"))));
+    return;
+  }
   progress_->setFormat("%v of %m runs");
   progress_->setRange(0, static_cast<int>(std::min<std::uint64_t>(progress.RunsTotal, INT32_MAX)));
   progress_->setValue(static_cast<int>(std::min<std::uint64_t>(progress.RunsDone, INT32_MAX)));
@@ -181,8 +241,19 @@ void HuntDialog::AddFinding(const Finding& finding) {
   ShowBuckets();
 }
 
+std::vector<BucketRow> HuntDialog::NumberedBuckets() const {
+  // Numbered by their first runs, as the findings folder numbers them once the hunt ends: a bucket
+  // keeps the number it shows unless one is found in an earlier run (runs at once, or runs left by
+  // a cancelled hunt) and takes its place.
+  std::vector<Finding> inOrder = findings_;
+  std::stable_sort(inOrder.begin(), inOrder.end(),
+                   [](const Finding& a, const Finding& b) { return a.Run < b.Run; });
+  NumberBuckets(inOrder);
+  return BucketTable(inOrder);
+}
+
 void HuntDialog::ShowBuckets() {
-  const std::vector<BucketRow> rows = BucketTable(findings_);
+  const std::vector<BucketRow> rows = NumberedBuckets();
   buckets_->setRowCount(static_cast<int>(rows.size()));
   for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
     const BucketRow& bucket = rows[static_cast<std::size_t>(row)];
@@ -214,7 +285,10 @@ void HuntDialog::Finished(const HuntReport& report) {
   ShowBuckets();
   cancel_->setEnabled(true);
   cancel_->setText("Close");
-  start_->setEnabled(false);
+  // A cancelled hunt goes on with the same choices (the same campaign) where it stopped.
+  const bool resumable = report.Ending == HuntEnding::Cancelled;
+  start_->setText(resumable ? "Go on" : "Start");
+  start_->setEnabled(resumable);
   QString text;
   switch (report.Ending) {
     case HuntEnding::Completed:
@@ -227,8 +301,8 @@ void HuntDialog::Finished(const HuntReport& report) {
       break;
     case HuntEnding::Cancelled:
       text = QString(
-                 "Cancelled after %1 of %2 runs: the findings so far are kept, and the same "
-                 "hunt goes on with the runs left.")
+                 "Cancelled after %1 of %2 runs: the findings so far are kept; \"Go on\" "
+                 "goes on with the runs left.")
                  .arg(report.RunsDone)
                  .arg(report.RunsTotal);
       break;
@@ -256,7 +330,7 @@ void HuntDialog::LoadChosen() {
   const QList<QTableWidgetItem*> chosen = buckets_->selectedItems();
   if (chosen.isEmpty() || folder_.empty()) return;
   const std::uint64_t bucket = buckets_->item(chosen.front()->row(), 0)->text().toULongLong();
-  for (const BucketRow& row : BucketTable(findings_)) {
+  for (const BucketRow& row : NumberedBuckets()) {
     if (row.Bucket != bucket) continue;
     std::string file = row.Narrowed;
     if (file.empty()) {

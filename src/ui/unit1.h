@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
@@ -18,6 +20,8 @@
 #include "ui/uniform_row_view.h"
 
 namespace glitchmill::ui {
+
+struct HuntChoices;
 
 class CombinationTableModel;
 class DoubleClickLabel;
@@ -276,6 +280,10 @@ class TForm1 : public QWidget {
 
   // The search, hunt or gallery open, if any.
   WorkDialog* activeWork_ = nullptr;
+  // The last hunt's choices, offered again for the session; its output folder only for the same
+  // source.
+  std::shared_ptr<HuntChoices> lastHunt_;
+  std::string lastHuntSource_;
 };
 
 // The program's one window, once created.

@@ -27,10 +27,10 @@ using Bytes = std::vector<std::uint8_t>;
 // program is slow (Wine on a busy machine).
 #ifdef _WIN32
 constexpr char kTimeout[] = "3";
-constexpr char kSegmentationFault[] = "  crash    crash 0xC0000005";
+constexpr char kSegmentationFault[] = "  crash    crash ACCESS_VIOLATION 0xC0000005";
 #else
 constexpr char kTimeout[] = "1.5";
-constexpr char kSegmentationFault[] = "  crash    crash 11";
+constexpr char kSegmentationFault[] = "  crash    crash SIGSEGV 11";
 #endif
 
 std::string FileText(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "common/failure.h"
+#include "hunt/bucket_sorting.h"
 #include "hunt/campaign_record.h"
 #include "hunt/counting_rules.h"
 #include "hunt/findings_file.h"
@@ -183,6 +184,40 @@ TEST_F(FindingsFileTest, ALineKeepsItsKeysInOrderAndEveryFieldReadsBack) {
   }
 }
 
+TEST(FindingOutcomeTest, ACrashsCodeIsNamedInTheTablesAndBesideItsNumberInTheFindings) {
+  const struct {
+    FindingOutcome Outcome;
+    const char* Shown;
+  } cases[] = {
+      {{FindingKind::Crash, 11}, "SIGSEGV 11"},
+      {{FindingKind::Crash, 6}, "SIGABRT 6"},
+      {{FindingKind::Crash, 0xC0000005u}, "ACCESS_VIOLATION 0xC0000005"},
+      {{FindingKind::Crash, 0xC00000FDu}, "STACK_OVERFLOW 0xC00000FD"},
+      {{FindingKind::Crash, 77}, "77"},  // no signal of that number
+      {{FindingKind::Exit, 11}, "11"},   // an exit code is no signal
+      {{FindingKind::Output, 6}, "6"},
+  };
+  for (const auto& each : cases) EXPECT_EQ(ShownCodeText(each.Outcome), each.Shown);
+  EXPECT_EQ(ShownSignatureText({FindingKind::Crash, 11}, std::string("Parse < main")),
+            "crash SIGSEGV 11 at Parse < main");
+  // The signature a bucket is known by keeps the number alone, as campaigns already wrote it.
+  EXPECT_EQ(SignatureText({FindingKind::Crash, 11}, std::string("Parse < main")),
+            "crash 11 at Parse < main");
+
+  Finding crash;
+  crash.Run = 4;
+  crash.Code = 11;
+  crash.Combos = FindingCombosName(4);
+  const std::string line = FindingLine(crash);
+  EXPECT_NE(line.find(R"("code":11,"code_name":"SIGSEGV","combos")"), std::string::npos) << line;
+  Finding back;
+  from_json(nlohmann::ordered_json::parse(line), back);
+  EXPECT_EQ(back.Code, 11u);
+  Finding exit = crash;
+  exit.Outcome = FindingKind::Exit;
+  EXPECT_EQ(FindingLine(exit).find("code_name"), std::string::npos);
+}
+
 TEST(FindingsFileNamesTest, TheNamesAHuntWritesAreKnownFromOthers) {
   for (const char* name : {"run-000042.cmb", "run-1000000.cmb", "bucket-3.cmb", "bucket-12.png"})
     EXPECT_TRUE(IsHuntFileName(name)) << name;
@@ -217,6 +252,14 @@ TEST(CampaignRecordTest, ARecordReadsBackAndAnotherCampaignIsNamedByWhatDiffers)
   const std::string difference =
       IdentityDifference(CampaignIdentity(other, "00ff", 16), record.Identity);
   EXPECT_EQ(difference, "the corruption options, the seed (\"8\" against \"7\")");
+  // In the words and units the window and the command line show.
+  CampaignSettings slower = settings;
+  slower.Timeout = std::chrono::milliseconds(10250);
+  std::string problem;
+  slower.Rules = *CountingRules::Parse({"crash"}, problem);
+  EXPECT_EQ(IdentityDifference(CampaignIdentity(slower, "00ff", 16), record.Identity),
+            "what counts, the timeout (10.25 s against " +
+                std::to_string(settings.Timeout.count() / 1000) + " s)");
   EXPECT_EQ(IdentityDifference(CampaignIdentity(settings, "00fe", 16), record.Identity),
             "the source's bytes");
   // Texts that a mode does not read change nothing.

@@ -180,9 +180,26 @@ TEST_F(HuntCampaignTest, EachFaultIsABucketOfItsOwnNarrowedToTheRowThatTriggersI
   request.Campaign.Corruption.Settings.Count = 4;
   request.Campaign.Runs = 24;
   request.Narrow = true;
-  const HuntReport report = RunHunt(request, {}, nullptr);
+  // Each phase is said as it begins: the clean source, the runs, then each bucket narrowed.
+  std::vector<HuntProgress> heard;
+  HuntObserver observer;
+  observer.Progress = [&](const HuntProgress& progress) { heard.push_back(progress); };
+  const HuntReport report = RunHunt(request, observer, nullptr);
   ASSERT_EQ(report.Ending, HuntEnding::Completed) << report.Message;
   EXPECT_TRUE(report.NarrowingFailures.empty()) << report.NarrowingFailures.front();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.front().Phase, HuntPhase::CleanSource);
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> narrowed;  // bucket, its place
+  for (const HuntProgress& progress : heard) {
+    if (progress.Phase != HuntPhase::Narrowing) continue;
+    EXPECT_EQ(progress.Buckets, BucketTable(report.Findings).size());
+    if (narrowed.empty() || narrowed.back().second != progress.BucketIndex)
+      narrowed.emplace_back(progress.Bucket, progress.BucketIndex);
+  }
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> expected;
+  for (const BucketRow& bucket : BucketTable(report.Findings))
+    expected.emplace_back(bucket.Bucket, expected.size() + 1);
+  EXPECT_EQ(narrowed, expected);
   const bool sites = report.SitesUnavailable.empty();
   // The fault of each bucket, by the address of the one row it was narrowed to.
   const std::map<std::uint32_t, std::string> faultAt = {
@@ -229,8 +246,17 @@ TEST_F(HuntCampaignTest, ACancelledHuntGoesOnWhereItStoppedAndEndsAsOneMadeInOne
   EXPECT_LT(first.RunsDone, kRuns);
   EXPECT_FALSE(FolderExists(first.ScratchPath));
 
-  const HuntReport second = RunHunt(request, {}, nullptr);
+  // The findings kept before are heard at once, sorted into their buckets.
+  std::vector<Finding> resumed;
+  HuntObserver resuming;
+  resuming.Resumed = [&](const std::vector<Finding>& known) { resumed = known; };
+  const HuntReport second = RunHunt(request, resuming, nullptr);
   ASSERT_EQ(second.Ending, HuntEnding::Completed) << second.Message;
+  ASSERT_EQ(resumed.size(), first.Findings.size());
+  for (std::size_t each = 0; each < resumed.size(); ++each) {
+    EXPECT_EQ(resumed[each].Run, first.Findings[each].Run);
+    EXPECT_EQ(resumed[each].Bucket, first.Findings[each].Bucket);
+  }
   EXPECT_EQ(second.RunsDone, kRuns);
   EXPECT_EQ(second.RunsMade, kRuns - first.RunsDone);
   ExpectSameFindings(request.OutFolder);

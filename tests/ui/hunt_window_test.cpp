@@ -192,5 +192,152 @@ TEST_F(HuntWindowTest, CancelAndClosingTheWindowEndTheHuntAndItsRuns) {
                                       "campaign.json"));
 }
 
+TEST_F(HuntWindowTest, EachPhaseIsShownAsItGoesAndCrashesAreNamed) {
+  // Slow runs, so that each phase lasts long enough to be seen.
+  form->Edit11->setText(" sleep:40");
+  QStringList seen;
+  QStringList signatures;
+  WhenDialogShows([&](HuntDialog& dialog) {
+    auto* status = dialog.findChild<QLabel*>("HuntStatus");
+    auto* watch = new QTimer(&dialog);
+    QObject::connect(watch, &QTimer::timeout, [&, status] {
+      const QString now = status->text().section(':', 0, 0).section(' ', 0, 1);
+      if (seen.isEmpty() || seen.back() != now) seen << now;
+    });
+    watch->start(5);
+    Choose(dialog, 24, "crash,nonzero", true);
+    WhenHuntEnds(dialog, [&] {
+      auto* table = dialog.findChild<QTableWidget*>("BucketTable");
+      for (int row = 0; row < table->rowCount(); ++row) signatures << table->item(row, 3)->text();
+      QTest::mouseClick(dialog.findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+    });
+  });
+  form->HuntForFaults();
+  SCOPED_TRACE(seen.join(" | ").toStdString());
+  ASSERT_FALSE(seen.isEmpty());
+  EXPECT_EQ(seen.front(), "Trying the");
+  const auto at = [&](const QString& phase) { return seen.indexOf(phase); };
+  ASSERT_GE(at("Narrowing bucket"), 0);
+  EXPECT_LT(at("Trying the"), at("Narrowing bucket"));
+  // A crash's code by name as well as number.
+  ASSERT_FALSE(signatures.isEmpty());
+  for (const QString& signature : signatures) {
+    if (!signature.startsWith("crash ")) continue;
+#ifdef _WIN32
+    EXPECT_TRUE(signature.startsWith("crash ACCESS_VIOLATION 0xC0000005") ||
+                signature.startsWith("crash 3"))  // abort() ends a Windows program with 3
+        << signature.toStdString();
+#else
+    EXPECT_TRUE(signature.startsWith("crash SIGSEGV 11") || signature.startsWith("crash SIGABRT 6"))
+        << signature.toStdString();
+#endif
+  }
+}
+
+TEST_F(HuntWindowTest, GoOnResumesACancelledHuntWithItsBucketsAndTheDialogKeepsItsChoices) {
+  form->Edit11->setText(" sleep:30");
+  QStringList before;
+  QStringList resumedAtOnce;
+  QString goOn;
+  bool goOnEnabled = false;
+  WhenDialogShows([&](HuntDialog& dialog) {
+    auto* table = dialog.findChild<QTableWidget*>("BucketTable");
+    const auto rows = [table] {
+      QStringList texts;
+      for (int row = 0; row < table->rowCount(); ++row)
+        texts << table->item(row, 0)->text() + " " + table->item(row, 3)->text();
+      return texts;
+    };
+    dialog.findChild<QSpinBox*>("RunsField")->setValue(2000);
+    dialog.findChild<QSpinBox*>("JobsField")->setValue(1);
+    dialog.findChild<QLineEdit*>("WhenField")->setText("crash,nonzero");
+    dialog.findChild<QDoubleSpinBox*>("TimeoutField")->setValue(kTimeoutSeconds);
+    dialog.findChild<QLineEdit*>("OutFolderField")
+        ->setText(QString::fromStdString(folder.File("hunt")));
+    QTest::mouseClick(dialog.findChild<QPushButton*>("StartButton"), Qt::LeftButton);
+    // Cancelled once it has two buckets.
+    // (The dialog's own objects are taken by value: this lambda has returned by then.)
+    WhenDialogReaches(dialog, [table] { return table->rowCount() >= 2; }, [&, table, rows] {
+      QTest::mouseClick(dialog.findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+      WhenHuntEnds(dialog, [&, table, rows] {
+        before = rows();
+        auto* start = dialog.findChild<QPushButton*>("StartButton");
+        goOn = start->text();
+        goOnEnabled = start->isEnabled();
+        QTest::mouseClick(start, Qt::LeftButton);
+        // The buckets found before are back before the runs go on.
+        WhenDialogReaches(
+            dialog, [&, table] { return table->rowCount() >= before.size(); },
+            [&, rows] {
+              resumedAtOnce = rows().mid(0, static_cast<int>(before.size()));
+              QTest::mouseClick(dialog.findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+              WhenHuntEnds(dialog, [&] {
+                QTest::mouseClick(dialog.findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+              });
+            });
+      });
+    });
+  });
+  form->HuntForFaults();
+  EXPECT_EQ(goOn, "Go on");
+  EXPECT_TRUE(goOnEnabled);
+  ASSERT_GE(before.size(), 2);
+  EXPECT_EQ(resumedAtOnce, before);
+
+  // Opened again, the dialog offers what was chosen.
+  HuntChoices offered;
+  WhenDialogShows([&](HuntDialog& dialog) {
+    offered = dialog.Choices();
+    dialog.reject();
+  });
+  form->HuntForFaults();
+  EXPECT_EQ(offered.Runs, 2000);
+  EXPECT_EQ(offered.Jobs, 1);
+  EXPECT_EQ(offered.WhenText, "crash,nonzero");
+  EXPECT_DOUBLE_EQ(offered.TimeoutSeconds, kTimeoutSeconds);
+  EXPECT_EQ(offered.OutFolder, folder.File("hunt"));
+}
+
+TEST_F(HuntWindowTest, ARefusalWrapsInASmallDialogAndSaysItInTheDialogsUnits) {
+  const std::string out = folder.File("hunt");
+  // A campaign of two runs with a 1.5 s timeout...
+  WhenDialogShows([&](HuntDialog& dialog) {
+    Choose(dialog, 2, "crash,hang,nonzero", false);
+    WhenHuntEnds(dialog, [&] {
+      QTest::mouseClick(dialog.findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+    });
+  });
+  form->HuntForFaults();
+  // ...then another in its folder, chosen with Browse.
+  QString status;
+  int widest = 0;
+  QString chosenFolder;
+  boxes.folderAnswers << QString::fromStdString(out);
+  WhenDialogShows([&](HuntDialog& dialog) {
+    dialog.resize(640, 480);
+    dialog.findChild<QLineEdit*>("OutFolderField")->setText("elsewhere");
+    QTest::mouseClick(dialog.findChild<QPushButton*>("BrowseOutFolderButton"), Qt::LeftButton);
+    chosenFolder = dialog.findChild<QLineEdit*>("OutFolderField")->text();
+    dialog.findChild<QLineEdit*>("WhenField")->setText("crash");
+    dialog.findChild<QDoubleSpinBox*>("TimeoutField")->setValue(10);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("StartButton"), Qt::LeftButton);
+    WhenHuntEnds(dialog, [&] {});
+    WhenDialogReaches(
+        dialog, [&] { return dialog.findChild<QPushButton*>("StartButton")->isEnabled(); },
+        [&] {
+          status = dialog.findChild<QLabel*>("HuntStatus")->text();
+          widest = dialog.minimumSizeHint().width();
+          dialog.reject();
+        });
+  });
+  form->HuntForFaults();
+  EXPECT_EQ(chosenFolder.toStdString(), out);
+  EXPECT_NE(status.indexOf("what counts, the timeout (10 s against " +
+                           QString::number(kTimeoutSeconds) + " s)"),
+            -1)
+      << status.toStdString();
+  EXPECT_LE(widest, 640);
+}
+
 }  // namespace
 }  // namespace glitchmill::ui
