@@ -1,6 +1,10 @@
 #include "ui/hunt_dialog.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -17,6 +21,7 @@
 #include "common/counted_words.h"
 #include "hunt/bucket_sorting.h"
 #include "hunt/counting_rules.h"
+#include "hunt/reproduction_line.h"
 #include "narrowing/searched_rows.h"
 #include "ui/modal_boxes.h"
 #include "ui/plain_label.h"
@@ -79,20 +84,30 @@ HuntDialog::HuntDialog(QWidget* owner, const QString& programLine, const QString
   load_ = new QPushButton("Load into list");
   load_->setObjectName("LoadIntoListButton");
   load_->setEnabled(false);
+  copyLine_ = new QPushButton("Copy command line");
+  copyLine_->setObjectName("CopyCommandLineButton");
+  copyLine_->setToolTip(
+      "Copies a line for the shell that makes the chosen bucket's file again and runs the test "
+      "program on it.");
+  copyLine_->setEnabled(false);
   cancel_ = new QPushButton("Cancel");
   cancel_->setObjectName("CancelButton");
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(start_);
   buttons->addWidget(load_);
+  buttons->addWidget(copyLine_);
   buttons->addWidget(cancel_);
   layout->addLayout(buttons);
 
   connect(start_, &QPushButton::clicked, this, &HuntDialog::Start);
   connect(cancel_, &QPushButton::clicked, this, &HuntDialog::reject);
   connect(load_, &QPushButton::clicked, this, &HuntDialog::LoadChosen);
+  connect(copyLine_, &QPushButton::clicked, this, &HuntDialog::CopyCommandLine);
   connect(buckets_, &QTableWidget::itemSelectionChanged, this, [this] {
-    load_->setEnabled(!Running() && !folder_.empty() && !buckets_->selectedItems().isEmpty());
+    const bool chosen = !Running() && !folder_.empty() && !buckets_->selectedItems().isEmpty();
+    load_->setEnabled(chosen);
+    copyLine_->setEnabled(chosen);
   });
 }
 
@@ -173,10 +188,12 @@ void HuntDialog::Start() {
   if (!request) return;
   folder_.clear();
   findings_.clear();
+  request_ = *request;
   buckets_->setRowCount(0);
   choicesPanel_->setEnabled(false);
   start_->setEnabled(false);
   load_->setEnabled(false);
+  copyLine_->setEnabled(false);
   cancel_->setText("Cancel");
   cancel_->setEnabled(true);
   status_->setText("Trying the clean source...");
@@ -326,21 +343,39 @@ void HuntDialog::Finished(const HuntReport& report) {
   }
 }
 
-void HuntDialog::LoadChosen() {
+std::optional<BucketRow> HuntDialog::ChosenBucket() const {
   const QList<QTableWidgetItem*> chosen = buckets_->selectedItems();
-  if (chosen.isEmpty() || folder_.empty()) return;
+  if (chosen.isEmpty() || folder_.empty()) return std::nullopt;
   const std::uint64_t bucket = buckets_->item(chosen.front()->row(), 0)->text().toULongLong();
-  for (const BucketRow& row : NumberedBuckets()) {
-    if (row.Bucket != bucket) continue;
-    std::string file = row.Narrowed;
-    if (file.empty()) {
-      for (const Finding& finding : findings_)
-        if (finding.Run == row.FirstRun) file = finding.Combos;
-    }
-    chosenRows_ = folder_ + "/" + file;
-    accept();
-    return;
+  for (const BucketRow& row : NumberedBuckets())
+    if (row.Bucket == bucket) return row;
+  return std::nullopt;
+}
+
+void HuntDialog::LoadChosen() {
+  const std::optional<BucketRow> row = ChosenBucket();
+  if (!row) return;
+  std::string file = row->Narrowed;
+  if (file.empty()) {
+    for (const Finding& finding : findings_)
+      if (finding.Run == row->FirstRun) file = finding.Combos;
   }
+  chosenRows_ = folder_ + "/" + file;
+  accept();
+}
+
+void HuntDialog::CopyCommandLine() {
+  const std::optional<BucketRow> row = ChosenBucket();
+  if (!row) return;
+  // The command line program installed beside this one, by its path where it is there.
+  QString cli = QCoreApplication::applicationDirPath() + "/glitchmill-cli";
+#ifdef _WIN32
+  cli += ".exe";
+#endif
+  const std::string called = QFileInfo::exists(cli) ? cli.toStdString() : "glitchmill-cli";
+  const std::string line = ReproductionLine(*row, findings_, folder_, request_.Campaign, called);
+  QGuiApplication::clipboard()->setText(QString::fromStdString(line));
+  status_->setText("Copied: " + QString::fromStdString(line));
 }
 
 void HuntDialog::reject() {

@@ -12,7 +12,9 @@
 #endif
 
 #include "combos/combination_file.h"
+#include "hunt/bucket_sorting.h"
 #include "hunt/findings_file.h"
+#include "platform/file_operations.h"
 #include "support/child_process.h"
 #include "support/temporary_folder.h"
 #include "support/test_programs.h"
@@ -103,6 +105,30 @@ TEST_F(HuntCommandTest, PrintsTheOutcomesAndEachFindingIsWhatCorruptMakesWithIts
     EXPECT_EQ(testing::ReadBytes(folder.File("again.bin")), fromRows);
   }
   EXPECT_EQ(testing::ReadBytes(source), Bytes(32, 0));
+
+  // After the table, a line per bucket that makes its file again and runs the program on it.
+  const std::vector<BucketRow> buckets = BucketTable(findings);
+  for (const BucketRow& bucket : buckets) {
+    EXPECT_NE(result.out.find("\nbucket " + std::to_string(bucket.Bucket) + ": glitchmill-cli apply "),
+              std::string::npos)
+        << result.out;
+  }
+#ifndef _WIN32
+  // Pasted into a shell, a crash's line crashes the program again.
+  const auto crash = std::find_if(buckets.begin(), buckets.end(), [](const BucketRow& bucket) {
+    return bucket.Signature.starts_with("crash SIGSEGV 11");
+  });
+  ASSERT_NE(crash, buckets.end());
+  const std::string label = "\nbucket " + std::to_string(crash->Bucket) + ": ";
+  const std::size_t start = result.out.find(label) + label.size();
+  const std::string line = result.out.substr(start, result.out.find('\n', start) - start);
+  const std::string cliFolder = std::filesystem::path(testing::programs::kCli).parent_path().string();
+  const testing::ChildResult pasted =
+      testing::RunProgram("/bin/sh", {"-c", "PATH='" + cliFolder + "':$PATH; " + line},
+                          folder.Path().string());
+  EXPECT_EQ(pasted.exitStatus, 128 + 11) << line << "\n" << pasted.err;
+  EXPECT_TRUE(FileExists(folder.File("bucket-" + std::to_string(crash->Bucket) + ".bin")));
+#endif
 
   // The same command again finds every run done.
   const testing::ChildResult again = Cli(Hunt({}));
@@ -202,7 +228,9 @@ TEST_F(HuntCommandTest, CtrlCKeepsTheFindingsAndTheSameCommandGoesOn) {
   straightHunt.insert(straightHunt.end(), {"--out", "straight"});
   const testing::ChildResult straight = Cli(straightHunt);
   ASSERT_EQ(straight.exitStatus, 0) << straight.err;
-  EXPECT_EQ(resumed.out, straight.out);
+  // The tables alike; the lines after them name each folder.
+  const auto table = [](const std::string& out) { return out.substr(0, out.find("\nbucket 1: ")); };
+  EXPECT_EQ(table(resumed.out), table(straight.out));
   EXPECT_EQ(FileText(folder.File("interrupted/findings.jsonl")),
             FileText(folder.File("straight/findings.jsonl")));
 

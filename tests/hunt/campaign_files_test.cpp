@@ -7,6 +7,7 @@
 #include "hunt/campaign_record.h"
 #include "hunt/counting_rules.h"
 #include "hunt/findings_file.h"
+#include "hunt/reproduction_line.h"
 #include "hunt/run_set.h"
 #include "support/temporary_folder.h"
 
@@ -216,6 +217,31 @@ TEST(FindingOutcomeTest, ACrashsCodeIsNamedInTheTablesAndBesideItsNumberInTheFin
   Finding exit = crash;
   exit.Outcome = FindingKind::Exit;
   EXPECT_EQ(FindingLine(exit).find("code_name"), std::string::npos);
+}
+
+TEST(ReproductionLineTest, ABucketsLineNamesItsRowsTheSourceAndTheProgramAsOneShellLine) {
+  CampaignSettings settings;
+  settings.SourcePath = "/music/my song.mp3";
+  settings.Program.Program = "/opt/player";
+  settings.Program.TextBefore = "--play ";
+  settings.Program.TextAfter = " --quiet";
+  Finding first;
+  first.Run = 7;
+  first.Combos = FindingCombosName(7);
+  const BucketRow notNarrowed{2, 1, FindingKind::Crash, "crash SIGSEGV 11", 7, ""};
+  const BucketRow narrowed{3, 1, FindingKind::Crash, "crash SIGSEGV 11", 7, "bucket-3.cmb"};
+#ifdef _WIN32
+  EXPECT_EQ(ReproductionLine(notNarrowed, {first}, "C:/hunts/it's", settings),
+            "glitchmill-cli apply C:/hunts/it's/run-000007.cmb --source \"/music/my song.mp3\" "
+            "--target bucket-2.mp3 && /opt/player --play bucket-2.mp3 --quiet");
+#else
+  EXPECT_EQ(ReproductionLine(notNarrowed, {first}, "/hunts/it's", settings),
+            "glitchmill-cli apply '/hunts/it'\\''s/run-000007.cmb' --source '/music/my song.mp3' "
+            "--target bucket-2.mp3 && /opt/player --play bucket-2.mp3 --quiet");
+#endif
+  EXPECT_NE(ReproductionLine(narrowed, {first}, "/hunts", settings, "/bin/glitchmill-cli")
+                .find("/bin/glitchmill-cli apply /hunts/bucket-3.cmb "),
+            std::string::npos);
 }
 
 TEST(FindingsFileNamesTest, TheNamesAHuntWritesAreKnownFromOthers) {

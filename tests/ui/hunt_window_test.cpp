@@ -12,7 +12,11 @@
 #include <filesystem>
 #include <functional>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include "combos/combination_file.h"
+#include "support/child_process.h"
 #include "support/temporary_folder.h"
 #include "support/test_programs.h"
 #include "support/waiting.h"
@@ -197,6 +201,8 @@ TEST_F(HuntWindowTest, EachPhaseIsShownAsItGoesAndCrashesAreNamed) {
   form->Edit11->setText(" sleep:40");
   QStringList seen;
   QStringList signatures;
+  QString copied;
+  int copiedCode = 0;
   WhenDialogShows([&](HuntDialog& dialog) {
     auto* status = dialog.findChild<QLabel*>("HuntStatus");
     auto* watch = new QTimer(&dialog);
@@ -209,6 +215,16 @@ TEST_F(HuntWindowTest, EachPhaseIsShownAsItGoesAndCrashesAreNamed) {
     WhenHuntEnds(dialog, [&] {
       auto* table = dialog.findChild<QTableWidget*>("BucketTable");
       for (int row = 0; row < table->rowCount(); ++row) signatures << table->item(row, 3)->text();
+      // A crash's bucket, copied as a line for the shell.
+      for (int row = 0; row < table->rowCount(); ++row) {
+        const QString signature = table->item(row, 3)->text();
+        if (!signature.startsWith("crash ")) continue;
+        table->selectRow(row);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("CopyCommandLineButton"), Qt::LeftButton);
+        copied = QGuiApplication::clipboard()->text();
+        copiedCode = signature.section(' ', 2, 2).toInt();
+        break;
+      }
       QTest::mouseClick(dialog.findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
     });
   });
