@@ -29,11 +29,10 @@
 namespace glitchmill::ui {
 namespace {
 
-// A label that wraps and never asks for more width than the dialog has: a long path or refusal
-// would otherwise force the dialog wider than the screen.
+// A label that wraps: a long refusal or program line would otherwise force the dialog wider than
+// the screen.
 QLabel* Wrapping(QLabel* label) {
   label->setWordWrap(true);
-  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   return label;
 }
 
@@ -258,6 +257,17 @@ void HuntDialog::AddFinding(const Finding& finding) {
   ShowBuckets();
 }
 
+QString HuntDialog::StackTip(const BucketRow& bucket) const {
+  // The signature holds three frames; the stack its first finding's run recorded is whole here.
+  QString tip = QString::fromStdString(bucket.Signature);
+  for (const Finding& finding : findings_) {
+    if (finding.Run != bucket.FirstRun || finding.Stack.empty()) continue;
+    tip += QString("\n\nThe stack of run %1, innermost first:").arg(finding.Run);
+    for (const std::string& frame : finding.Stack) tip += "\n" + QString::fromStdString(frame);
+  }
+  return tip;
+}
+
 std::vector<BucketRow> HuntDialog::NumberedBuckets() const {
   // Numbered by their first runs, as the findings folder numbers them once the hunt ends: a bucket
   // keeps the number it shows unless one is found in an earlier run (runs at once, or runs left by
@@ -288,7 +298,7 @@ void HuntDialog::ShowBuckets() {
         buckets_->setItem(row, column, item);
       }
       item->setText(cells[column]);
-      if (column == 3) item->setToolTip(cells[column]);
+      if (column == 3) item->setToolTip(StackTip(bucket));
     }
   }
 }

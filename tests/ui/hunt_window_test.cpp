@@ -202,6 +202,7 @@ TEST_F(HuntWindowTest, EachPhaseIsShownAsItGoesAndCrashesAreNamed) {
   QStringList seen;
   QStringList signatures;
   QString copied;
+  QString stackTip;
   int copiedCode = 0;
   WhenDialogShows([&](HuntDialog& dialog) {
     auto* status = dialog.findChild<QLabel*>("HuntStatus");
@@ -220,6 +221,7 @@ TEST_F(HuntWindowTest, EachPhaseIsShownAsItGoesAndCrashesAreNamed) {
         const QString signature = table->item(row, 3)->text();
         if (!signature.startsWith("crash ")) continue;
         table->selectRow(row);
+        stackTip = table->item(row, 3)->toolTip();
         QTest::mouseClick(dialog.findChild<QPushButton*>("CopyCommandLineButton"), Qt::LeftButton);
         copied = QGuiApplication::clipboard()->text();
         copiedCode = signature.section(' ', 2, 2).toInt();
