@@ -10,6 +10,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen glitchmill-list-bench FOLDER [ROUNDS] [ROWS]
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
 #include <QScrollBar>
@@ -60,6 +61,7 @@ struct SilentBoxes : ModalBoxes {
   TrialOutcome::Answer JudgeRun(const QString&) override {
     return TrialOutcome::Answer::CannotTell;
   }
+  std::optional<bool> KeepOrDiscard(const QString&) override { return false; }
   bool ChooseFileToOpen(FileDialog& dialog) override {
     dialog.FileName = name;
     return true;
@@ -167,6 +169,10 @@ int main(int argc, char** argv) {
   }
 
   std::printf("rows in the list:                       %zu\n", rows);
+  // With a screen reader's bus running (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 on xcb), the lists
+  // tell it of every change: the figures below include that.
+  std::printf("assistive technology listening:         %s\n",
+              QAccessible::isActive() ? "yes" : "no");
   std::printf("run of %zu, rows shown, beyond the run:  %.3f s (target < 2 s)\n", rows,
               runWithRows - runWithoutRows);
   std::printf("Select All of the rows:                 %.4f s (median of %zu)\n",

@@ -1,13 +1,19 @@
 #include "ui/uniform_row_view.h"
 
+#include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
 
+#include "ui/uniform_row_view_accessible.h"
+
 namespace glitchmill::ui {
 
 UniformRowView::UniformRowView(QWidget* parent) : QAbstractItemView(parent) {
+  static const bool accessible =
+      (QAccessible::installFactory(&UniformRowViewAccessible::Factory), true);
+  (void)accessible;
   setVerticalScrollMode(ScrollPerItem);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
@@ -20,6 +26,7 @@ void UniformRowView::setModel(QAbstractItemModel* model) {
   const auto relayout = [this] {
     updateGeometries();
     viewport()->update();
+    NotifyRowsChanged(this);
   };
   connect(model, &QAbstractItemModel::rowsInserted, this, relayout);
   connect(model, &QAbstractItemModel::rowsRemoved, this, relayout);
@@ -160,6 +167,17 @@ void UniformRowView::updateGeometries() {
 }
 
 void UniformRowView::scrollContentsBy(int, int) { viewport()->update(); }
+
+void UniformRowView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QAbstractItemView::currentChanged(current, previous);
+  NotifyCurrentRow(this, current.isValid() ? current.row() : -1);
+}
+
+void UniformRowView::selectionChanged(const QItemSelection& selected,
+                                      const QItemSelection& deselected) {
+  QAbstractItemView::selectionChanged(selected, deselected);
+  NotifySelection(this, selected, deselected);
+}
 
 void UniformRowView::resizeEvent(QResizeEvent* event) {
   QAbstractItemView::resizeEvent(event);

@@ -11,7 +11,8 @@ namespace glitchmill::ui {
 // change, even with uniform item sizes.)
 //
 // Selection, mouse and keyboard handling are QAbstractItemView's; the three columns of the
-// combination list share one selection model.
+// combination list share one selection model. Screen readers see it as a list of rows
+// (UniformRowViewAccessible).
 class UniformRowView : public QAbstractItemView {
   Q_OBJECT
 
@@ -23,6 +24,10 @@ class UniformRowView : public QAbstractItemView {
   void setModel(QAbstractItemModel* model) override;
   void setModelColumn(int column);
   int modelColumn() const { return column_; }
+
+  // The view's rows, and a row's index in its column (invalid outside the rows).
+  int RowCount() const;
+  QModelIndex IndexOfRow(int row) const;
 
   QRect visualRect(const QModelIndex& index) const override;
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -39,13 +44,15 @@ class UniformRowView : public QAbstractItemView {
   void paintEvent(QPaintEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void resizeEvent(QResizeEvent* event) override;
+  // Both tell assistive technology (uniform_row_view_accessible.h) without walking the rows.
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void selectionChanged(const QItemSelection& selected,
+                        const QItemSelection& deselected) override;
 
  private:
-  int RowCount() const;
   int TopRow() const;
   // Whole rows the viewport shows at once (at least one).
   int RowsShown() const;
-  QModelIndex IndexOfRow(int row) const;
 
   int column_ = 0;
 };

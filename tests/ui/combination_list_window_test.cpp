@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QScrollBar>
@@ -130,6 +131,57 @@ TEST_F(CombinationListWindowTest, SelectAllDeselectAllAndClear) {
   QTest::mouseClick(Button("Button7"), Qt::LeftButton);
   EXPECT_TRUE(Shown().isEmpty());
   EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+TEST_F(CombinationListWindowTest, ScreenReadersSeeEachColumnAsAListOfItsRowsAndSelectThem) {
+  for (const char* value : {"00", "01", "02"}) AddTyped(value, value, "0000000A");
+
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(form->ListBox2);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->role(), QAccessible::List);
+  QAccessibleTableInterface* table = list->tableInterface();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->rowCount(), 3);
+  EXPECT_EQ(list->childCount(), 3);
+  QAccessibleInterface* row = list->child(1);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->role(), QAccessible::ListItem);
+  EXPECT_EQ(row->text(QAccessible::Name),
+            form->ListBox2->model()->index(1, form->ListBox2->modelColumn()).data().toString());
+  EXPECT_EQ(list->indexOfChild(row), 1);
+
+  // Selected through the interface, the row is selected in all three lists.
+  EXPECT_TRUE(table->selectRow(2));
+  EXPECT_EQ(Shown().filter("*"), QStringList{"02 02 0000000A*"});
+  EXPECT_TRUE(list->child(2)->state().selected);
+  EXPECT_EQ(table->selectedRowCount(), 1);
+  EXPECT_EQ(table->selectedRows(), QList<int>{2});
+  EXPECT_TRUE(table->unselectRow(2));
+  EXPECT_TRUE(Shown().filter("*").isEmpty());
+
+  // The current row of the list that has the focus is its focused child.
+  Focus(form->ListBox1);
+  form->ListBox1->setCurrentIndex(form->ListBox1->model()->index(1, form->ListBox1->modelColumn()));
+  QAccessibleInterface* first = QAccessible::queryAccessibleInterface(form->ListBox1);
+  ASSERT_NE(first->focusChild(), nullptr);
+  EXPECT_EQ(first->focusChild()->tableCellInterface()->rowIndex(), 1);
+  EXPECT_TRUE(first->focusChild()->state().focused);
+
+  // New rows: the rows asked for before are forgotten, and the list reads the new ones.
+  QTest::mouseClick(Button("Button7"), Qt::LeftButton);
+  AddTyped("7F", "80", "00000001");
+  EXPECT_EQ(list->childCount(), 1);
+  EXPECT_EQ(list->child(0)->text(QAccessible::Name),
+            form->ListBox2->model()->index(0, form->ListBox2->modelColumn()).data().toString());
+
+  // Select All of many rows: counted from the selection's ranges, listed up to a bound.
+  form->Combos->BeginUpdate();
+  for (int each = 0; each < 200000; ++each) form->Combos->Append({0x01, 0x02, 0x30});
+  form->Combos->EndUpdate();
+  QTest::mouseClick(Button("Button14"), Qt::LeftButton);
+  EXPECT_EQ(table->selectedRowCount(), 200001);
+  EXPECT_EQ(table->selectedRows().size(), 65536);
+  EXPECT_TRUE(table->isRowSelected(199999));
 }
 
 }  // namespace
