@@ -62,6 +62,7 @@ struct SilentBoxes : ModalBoxes {
     return TrialOutcome::Answer::CannotTell;
   }
   std::optional<bool> KeepOrDiscard(const QString&) override { return false; }
+  void ShowFolder(const QString&) override {}
   bool ChooseFileToOpen(FileDialog& dialog) override {
     dialog.FileName = name;
     return true;

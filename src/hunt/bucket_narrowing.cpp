@@ -38,11 +38,8 @@ OutcomeRule RuleFor(const Finding& finding) {
 
 }  // namespace
 
-BucketNarrowing NarrowFinding(const CampaignSettings& settings, const Finding& finding,
-                              const std::vector<Combination>& rows, int jobs,
-                              const CancelFlag* cancel,
-                              const std::function<void(std::int64_t)>& testRuns) {
-  if (rows.empty()) return {{}, "The finding has no rows to narrow."};
+ProgramTrialSetup TrialSetupFor(const CampaignSettings& settings,
+                                const std::vector<Combination>& rows) {
   ProgramTrialSetup setup;
   setup.SourcePath = settings.SourcePath;
   setup.CopyName = std::string(NamePart(settings.SourcePath));
@@ -51,6 +48,15 @@ BucketNarrowing NarrowFinding(const CampaignSettings& settings, const Finding& f
   setup.WatchedText = settings.Rules.WatchedText();
   setup.Environment = ChooseSanitizerOptions(EnvironmentVariable, true).Environment;
   for (std::size_t row = 0; row < rows.size(); ++row) setup.Rows.push_back({row, rows[row]});
+  return setup;
+}
+
+BucketNarrowing NarrowFinding(const CampaignSettings& settings, const Finding& finding,
+                              const std::vector<Combination>& rows, int jobs,
+                              const CancelFlag* cancel,
+                              const std::function<void(std::int64_t)>& testRuns) {
+  if (rows.empty()) return {{}, "The finding has no rows to narrow."};
+  const ProgramTrialSetup setup = TrialSetupFor(settings, rows);
   const auto progress = [&](const RowSearchProgress& now) {
     if (testRuns) testRuns(now.RunsMade);
   };

@@ -9,6 +9,7 @@
 #include "engine/combination.h"
 #include "hunt/campaign_settings.h"
 #include "hunt/findings_file.h"
+#include "narrowing/program_trials.h"
 
 namespace glitchmill {
 
@@ -18,6 +19,11 @@ struct BucketNarrowing {
   std::vector<Combination> Rows;
   std::string Message;
 };
+
+// How a hunt's test runs are made for `rows` of the campaign's source: its program, timeout,
+// watched text and sanitizer options.
+ProgramTrialSetup TrialSetupFor(const CampaignSettings& settings,
+                                const std::vector<Combination>& rows);
 
 // Narrows a finding's rows to the smallest set that still gives its bucket: the same outcome and
 // code as all its rows give, and, for a crash with a site, that site. The site is checked on the

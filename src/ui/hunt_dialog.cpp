@@ -20,6 +20,7 @@
 
 #include "common/counted_words.h"
 #include "hunt/bucket_sorting.h"
+#include "hunt/bucket_reproduction.h"
 #include "hunt/counting_rules.h"
 #include "hunt/reproduction_line.h"
 #include "narrowing/searched_rows.h"
@@ -89,12 +90,22 @@ HuntDialog::HuntDialog(QWidget* owner, const QString& programLine, const QString
       "Copies a line for the shell that makes the chosen bucket's file again and runs the test "
       "program on it.");
   copyLine_->setEnabled(false);
+  reproduce_ = new QPushButton("Reproduce");
+  reproduce_->setObjectName("ReproduceButton");
+  reproduce_->setToolTip(
+      "Runs the test program once on a fresh copy with the chosen bucket's rows and says whether "
+      "its fault came again.");
+  openFolder_ = new QPushButton("Open folder");
+  openFolder_->setObjectName("OpenFolderButton");
+  openFolder_->setToolTip("Shows the findings folder in the file manager.");
   cancel_ = new QPushButton("Cancel");
   cancel_->setObjectName("CancelButton");
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(openFolder_);
   buttons->addStretch(1);
   buttons->addWidget(start_);
   buttons->addWidget(load_);
+  buttons->addWidget(reproduce_);
   buttons->addWidget(copyLine_);
   buttons->addWidget(cancel_);
   layout->addLayout(buttons);
@@ -103,11 +114,11 @@ HuntDialog::HuntDialog(QWidget* owner, const QString& programLine, const QString
   connect(cancel_, &QPushButton::clicked, this, &HuntDialog::reject);
   connect(load_, &QPushButton::clicked, this, &HuntDialog::LoadChosen);
   connect(copyLine_, &QPushButton::clicked, this, &HuntDialog::CopyCommandLine);
-  connect(buckets_, &QTableWidget::itemSelectionChanged, this, [this] {
-    const bool chosen = !Running() && !folder_.empty() && !buckets_->selectedItems().isEmpty();
-    load_->setEnabled(chosen);
-    copyLine_->setEnabled(chosen);
-  });
+  connect(reproduce_, &QPushButton::clicked, this, &HuntDialog::Reproduce);
+  connect(openFolder_, &QPushButton::clicked, this,
+          [this] { Boxes().ShowFolder(QString::fromStdString(folder_)); });
+  connect(buckets_, &QTableWidget::itemSelectionChanged, this, &HuntDialog::UpdateBucketButtons);
+  UpdateBucketButtons();
 }
 
 void HuntDialog::BuildChoices(const QString& programLine, const QString& corruption,
@@ -191,8 +202,7 @@ void HuntDialog::Start() {
   buckets_->setRowCount(0);
   choicesPanel_->setEnabled(false);
   start_->setEnabled(false);
-  load_->setEnabled(false);
-  copyLine_->setEnabled(false);
+  UpdateBucketButtons();
   cancel_->setText("Cancel");
   cancel_->setEnabled(true);
   status_->setText("Trying the clean source...");
@@ -310,6 +320,7 @@ void HuntDialog::Finished(const HuntReport& report) {
   }
   findings_ = report.Findings;
   ShowBuckets();
+  UpdateBucketButtons();
   cancel_->setEnabled(true);
   cancel_->setText("Close");
   // A cancelled hunt goes on with the same choices (the same campaign) where it stopped.
@@ -372,6 +383,57 @@ void HuntDialog::LoadChosen() {
   }
   chosenRows_ = folder_ + "/" + file;
   accept();
+}
+
+void HuntDialog::UpdateBucketButtons() {
+  const bool ended = !Running() && !folder_.empty();
+  const bool chosen = ended && !buckets_->selectedItems().isEmpty();
+  load_->setEnabled(chosen);
+  copyLine_->setEnabled(chosen);
+  reproduce_->setEnabled(chosen);
+  openFolder_->setEnabled(ended);
+}
+
+void HuntDialog::Reproduce() {
+  const std::optional<BucketRow> row = ChosenBucket();
+  if (!row || Running()) return;
+  status_->setText(QString("Reproducing bucket %1...").arg(row->Bucket));
+  start_->setEnabled(false);
+  work_.Start(
+      [row = *row, findings = findings_, folder = folder_,
+       settings = request_.Campaign](const CancelFlag& cancel) {
+        return ReproduceBucket(settings, folder, row, findings, &cancel);
+      },
+      [this, bucket = row->Bucket, shown = row->Signature](const BucketReproduction& again) {
+        if (OwnerCloseRequested()) {
+          accept();
+          return;
+        }
+        UpdateBucketButtons();
+        start_->setEnabled(start_->text() == "Go on");
+        cancel_->setEnabled(true);
+        QString text;
+        if (!again.Failure.empty()) {
+          text = QString("Bucket %1 could not be run again: %2")
+                     .arg(bucket)
+                     .arg(QString::fromStdString(again.Failure));
+        } else if (again.Matches) {
+          text = QString("Bucket %1 reproduced: %2, its own fault.")
+                     .arg(bucket)
+                     .arg(QString::fromStdString(again.ShownSignature));
+        } else if (!again.Signature.empty()) {
+          text = QString("Bucket %1 gave %2 this time, not its own %3.")
+                     .arg(bucket)
+                     .arg(QString::fromStdString(again.ShownSignature),
+                          QString::fromStdString(shown));
+        } else {
+          text = QString("Bucket %1 did not count this time: the program %2.")
+                     .arg(bucket)
+                     .arg(QString::fromStdString(again.Described));
+        }
+        status_->setText(text);
+      });
+  UpdateBucketButtons();
 }
 
 void HuntDialog::CopyCommandLine() {

@@ -1,6 +1,7 @@
 #include "ui/modal_boxes.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QTimer>
+#include <QUrl>
 
 #include "ui/application_texts.h"
 
@@ -234,6 +236,12 @@ bool QtModalBoxes::ChooseFileToSave(FileDialog& dialog,
   QObject::connect(&box, &QFileDialog::filterSelected, &box, fit);
   QTimer::singleShot(0, &box, fit);
   return RunAndKeep(box, dialog);
+}
+
+void QtModalBoxes::ShowFolder(const QString& folder) {
+  // By its file URL: the path is never read as a command or as options.
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+    ShowInformation("Cannot show \"" + folder + "\" in a file manager.");
 }
 
 }  // namespace glitchmill::ui

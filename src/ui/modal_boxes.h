@@ -61,6 +61,8 @@ class ModalBoxes {
   virtual std::optional<QString> ChooseFolder(const QString& title, const QString& start) = 0;
   virtual bool ChooseFileToSave(FileDialog& dialog,
                                 const std::function<QString(const QString&, int)>& fitName) = 0;
+  // Shows `folder` in the system's file manager; says so in a box when it cannot.
+  virtual void ShowFolder(const QString& folder) = 0;
 };
 
 // The boxes in use: Qt's own unless a test installed others.
@@ -83,6 +85,7 @@ class QtModalBoxes : public ModalBoxes {
   std::optional<QString> ChooseFolder(const QString& title, const QString& start) override;
   bool ChooseFileToSave(FileDialog& dialog,
                         const std::function<QString(const QString&, int)>& fitName) override;
+  void ShowFolder(const QString& folder) override;
 };
 
 }  // namespace glitchmill::ui

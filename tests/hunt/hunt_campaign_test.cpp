@@ -10,6 +10,7 @@
 #include "common/run_seed.h"
 #include "engine/corruption_options.h"
 #include "engine/row_keeping_outward_operations.h"
+#include "hunt/bucket_reproduction.h"
 #include "hunt/bucket_sorting.h"
 #include "hunt/campaign_merge.h"
 #include "hunt/campaign_record.h"
@@ -233,6 +234,13 @@ TEST_F(HuntCampaignTest, EachFaultIsABucketOfItsOwnNarrowedToTheRowThatTriggersI
     EXPECT_EQ(faults.size(), 4u) << report.SitesUnavailable;
   }
   for (const Finding& finding : report.Findings) EXPECT_TRUE(finding.Narrowed.has_value());
+  // Each bucket's narrowed rows, run once more, give its own fault.
+  for (const BucketRow& bucket : BucketTable(report.Findings)) {
+    const BucketReproduction again =
+        ReproduceBucket(request.Campaign, request.OutFolder, bucket, report.Findings, nullptr);
+    EXPECT_TRUE(again.Matches) << bucket.Signature << " gave " << again.ShownSignature << " ("
+                               << again.Described << again.Failure << ")";
+  }
 }
 
 TEST_F(HuntCampaignTest, ACancelledHuntGoesOnWhereItStoppedAndEndsAsOneMadeInOneGo) {

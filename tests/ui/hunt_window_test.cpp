@@ -202,6 +202,7 @@ TEST_F(HuntWindowTest, EachPhaseIsShownAsItGoesAndCrashesAreNamed) {
   QStringList seen;
   QStringList signatures;
   QString copied;
+  QString reproduced;
   QString stackTip;
   int copiedCode = 0;
   WhenDialogShows([&](HuntDialog& dialog) {
@@ -227,7 +228,16 @@ TEST_F(HuntWindowTest, EachPhaseIsShownAsItGoesAndCrashesAreNamed) {
         copiedCode = signature.section(' ', 2, 2).toInt();
         break;
       }
-      QTest::mouseClick(dialog.findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+      QTest::mouseClick(dialog.findChild<QPushButton*>("OpenFolderButton"), Qt::LeftButton);
+      // Run once again, the crash's bucket gives its own fault.
+      QTest::mouseClick(dialog.findChild<QPushButton*>("ReproduceButton"), Qt::LeftButton);
+      auto* status = dialog.findChild<QLabel*>("HuntStatus");
+      WhenDialogReaches(
+          dialog, [status] { return status->text().startsWith("Bucket "); },
+          [&dialog, status, &reproduced] {
+            reproduced = status->text();
+            QTest::mouseClick(dialog.findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+          });
     });
   });
   form->HuntForFaults();

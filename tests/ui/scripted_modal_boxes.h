@@ -50,6 +50,8 @@ class ScriptedModalBoxes : public ModalBoxes {
     if (folderAnswers.empty()) return std::nullopt;
     return folderAnswers.takeFirst();
   }
+  // Recorded as "show folder: {folder}".
+  void ShowFolder(const QString& folder) override { shown << "show folder: " + folder; }
   // Recorded as "save: {title} | {name it starts from, fitted}"; answered from saveAnswers.
   bool ChooseFileToSave(FileDialog& dialog,
                         const std::function<QString(const QString&, int)>& fitName) override;
