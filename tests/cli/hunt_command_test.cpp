@@ -137,6 +137,20 @@ TEST_F(HuntCommandTest, PrintsTheOutcomesAndEachFindingIsWhatCorruptMakesWithIts
   EXPECT_NE(again.err.find("(0 made now"), std::string::npos) << again.err;
 }
 
+#ifndef _WIN32
+TEST_F(HuntCommandTest, OnATerminalStandardErrorSaysEachPhaseAsItBegins) {
+  // `script` gives the command a terminal, as a person running it has.
+  std::string line = testing::programs::kCli;
+  for (const std::string& argument : Hunt({"--narrow", "--runs", "48"})) line += " '" + argument + "'";
+  const testing::ChildResult result =
+      testing::RunProgram("/usr/bin/script", {"-qec", line, "/dev/null"}, folder.Path().string());
+  ASSERT_EQ(result.exitStatus, 0) << result.out;
+  EXPECT_NE(result.out.find("\rTrying the clean source..."), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find(" of 48 runs, "), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\rNarrowing bucket 1 (1 of "), std::string::npos) << result.out;
+}
+#endif
+
 TEST_F(HuntCommandTest, BadInputIsRefusedBeforeTheFirstRun) {
   struct Case {
     std::vector<std::string> arguments;
