@@ -29,7 +29,7 @@ struct ProgramTrials::DamagedCopy {
   DamagedCopy(ProgramTrials& trials, const RowSubset& rows)
       : folder(trials.scratch_.Path(), "run-" + std::to_string(trials.nextRun_++),
                trials.setup_.CopyName) {
-    WriteCopyWithRows(trials.setup_.SourcePath, folder.Copy(), trials.setup_.Rows, rows);
+    WriteTrialCopy(trials.setup_.SourcePath, folder.Copy(), trials.setup_.Rows, rows);
   }
 
   RunFolder folder;

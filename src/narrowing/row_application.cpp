@@ -69,6 +69,17 @@ void WriteCopyWithRows(const std::string& source, const std::string& target,
   replacement.Commit();
 }
 
+void WriteTrialCopy(const std::string& source, const std::string& target,
+                    std::span<const SearchedRow> rows, std::span<const std::size_t> subset) {
+  try {
+    CopyFileInPlace(source, target);
+    WriteRows(target, rows, subset);
+  } catch (...) {
+    RemoveFile(target);
+    throw;
+  }
+}
+
 std::string RowOutsideFile(std::span<const SearchedRow> rows, std::int64_t size) {
   for (const SearchedRow& row : rows) {
     const auto address = static_cast<std::int64_t>(row.Change.Address);

@@ -13,6 +13,12 @@ namespace glitchmill {
 // never leaves a half-written destination behind; a file is never changed by a copy onto itself.
 void CopyFileReplacing(const std::string& from, const std::string& to);
 
+// Copies `from` straight into `to` (created, or emptied first), with no temporary file: for a
+// copy in a private scratch folder that nobody sees before it is done, such as a test run's,
+// where a whole-or-nothing replacement costs a second file and a rename the disk must order. A
+// failure throws a copy failure and may leave part of the copy; the caller discards it.
+void CopyFileInPlace(const std::string& from, const std::string& to);
+
 // Rewrites bytes in place: returns whether it changed any of them.
 using ByteRewrite = std::function<bool(std::uint8_t* bytes, std::size_t length)>;
 

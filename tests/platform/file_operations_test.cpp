@@ -91,6 +91,27 @@ TEST(CopyFileReplacingTest, AReadOnlyDestinationIsReportedAndKept) {
 }
 
 // A span crossing the pieces the copy is made of, and one running past the end of the file.
+TEST(CopyFileInPlaceTest, WritesAnExactCopyStraightIntoTheDestinationAndRefusesTheSourceItself) {
+  TemporaryFolder folder;
+  const auto source = CountingBytes(3 * 1024 * 1024 + 17);
+  WriteBytes(folder.File("source.bin"), source);
+  // Created, and over a longer file: exact either way, no other file left beside it.
+  for (const bool existed : {false, true}) {
+    SCOPED_TRACE(existed ? "over a longer file" : "new");
+    if (existed) WriteBytes(folder.File("copy.bin"), std::vector<std::uint8_t>(5 << 20, 7));
+    const std::size_t before = testing::OpenFileCount();
+    CopyFileInPlace(folder.File("source.bin"), folder.File("copy.bin"));
+    EXPECT_EQ(testing::OpenFileCount(), before);
+    EXPECT_EQ(ReadBytes(folder.File("copy.bin")), source);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                            std::filesystem::directory_iterator()),
+              2);
+  }
+  EXPECT_THROW(CopyFileInPlace(folder.File("source.bin"), folder.File("./source.bin")), Failure);
+  EXPECT_EQ(ReadBytes(folder.File("source.bin")), source);
+  EXPECT_THROW(CopyFileInPlace(folder.Path().string(), folder.File("other.bin")), Failure);
+}
+
 TEST(CopyFileRewritingTest, HandsOverExactlyTheSpanInOrderAndWritesWhatWasChanged) {
   TemporaryFolder folder;
   const auto source = CountingBytes(3 * 1024 * 1024 + 17);

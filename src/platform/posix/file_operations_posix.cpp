@@ -210,6 +210,17 @@ void CopyFileReplacing(const std::string& from, const std::string& to) {
              [&] { return CopyKeepingHoles(files->in.get(), files->out.get(), 0, files->size); });
 }
 
+void CopyFileInPlace(const std::string& from, const std::string& to) {
+  struct stat source {};
+  Descriptor in = OpenSource(from, to, source);
+  Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (out.get() < 0) throw CannotCopyFile(from, to, std::strerror(errno));
+  int error = CopyKeepingHoles(in.get(), out.get(), 0, source.st_size);
+  if (error == 0 && ::ftruncate(out.get(), source.st_size) != 0) error = errno;
+  if (!out.Close() && error == 0) error = errno;
+  if (error != 0) throw CannotCopyFile(from, to, std::strerror(error));
+}
+
 void CopyFileRewriting(const std::string& from, const std::string& to, std::int64_t first,
                        std::int64_t count, const ByteRewrite& rewrite) {
   const auto files = OpenCopy(from, to);

@@ -12,16 +12,15 @@
 namespace glitchmill {
 namespace {
 
-// Checks the source, then copies it into `replacement`'s temporary file, writable whatever the
-// source's attributes.
-void CopyIntoReplacement(const std::string& from, const std::string& to,
-                         const FileReplacement& replacement) {
+// Checks the source, then copies it to `into` (`to` itself, or its replacement's temporary file),
+// writable whatever the source's attributes.
+void CopyChecked(const std::string& from, const std::string& to, const std::string& into) {
   if (const std::string odd = NotARegularFile(from); !odd.empty())
     throw CannotCopyFile(from, to, odd);
   if (SameFile(from, to))
     throw CannotCopyFile(from, to, "The source and the destination are the same file");
   const std::wstring source = win32::Wide(from);
-  const std::wstring copy = win32::Wide(replacement.TemporaryPath());
+  const std::wstring copy = win32::Wide(into);
   if (!CopyFileW(source.c_str(), copy.c_str(), FALSE)) {
     throw CannotCopyFile(from, to, win32::ErrorText(GetLastError()));
   }
@@ -37,12 +36,21 @@ FileReplacement::FailureOf CopyFailure(const std::string& from, const std::strin
   return [from, to](std::string_view reason) { return CannotCopyFile(from, to, reason); };
 }
 
+void CopyIntoReplacement(const std::string& from, const std::string& to,
+                         const FileReplacement& replacement) {
+  CopyChecked(from, to, replacement.TemporaryPath());
+}
+
 }  // namespace
 
 void CopyFileReplacing(const std::string& from, const std::string& to) {
   FileReplacement replacement(to, CopyFailure(from, to));
   CopyIntoReplacement(from, to, replacement);
   replacement.Commit();
+}
+
+void CopyFileInPlace(const std::string& from, const std::string& to) {
+  CopyChecked(from, to, to);
 }
 
 // CopyFileW's copy is fast and keeps the file's attributes; the rewrite is a second pass over
