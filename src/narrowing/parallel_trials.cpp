@@ -12,7 +12,12 @@ ParallelTrials::ParallelTrials(const TrialFunction& trial, const CancelFlag* sto
 
 ParallelTrials::~ParallelTrials() {
   CancelAll();
-  for (auto& [id, run] : runs_) run.thread.join();
+  {
+    const std::lock_guard lock(mutex_);
+    closing_ = true;
+  }
+  jobSignal_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
 }
 
 std::uint64_t ParallelTrials::Start(const RowSubset& rows) {
@@ -20,21 +25,44 @@ std::uint64_t ParallelTrials::Start(const RowSubset& rows) {
   Run& run = runs_[id];
   run.rows = rows;
   run.cancel = std::make_unique<CancelFlag>();
-  const CancelFlag* cancel = run.cancel.get();
-  run.thread = std::thread([this, id, rows, cancel] {
+  bool addThread = false;
+  {
+    const std::lock_guard lock(mutex_);
+    jobs_.push_back({id, rows, run.cancel.get()});
+    // Every job waiting has a free thread to take it, or gets a new one.
+    addThread = jobs_.size() > idle_;
+  }
+  if (addThread) {
+    threads_.emplace_back([this] { Work(); });
+  } else {
+    jobSignal_.notify_one();
+  }
+  return id;
+}
+
+void ParallelTrials::Work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    ++idle_;
+    jobSignal_.wait(lock, [this] { return closing_ || !jobs_.empty(); });
+    --idle_;
+    if (jobs_.empty()) return;  // closing, nothing left to run
+    const Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    lock.unlock();
     Finished finished;
-    finished.Id = id;
-    finished.Rows = rows;
+    finished.Id = job.Id;
+    finished.Rows = job.Rows;
     try {
-      finished.Outcome = trial_(rows, *cancel);
+      finished.Outcome = trial_(job.Rows, *job.Cancel);
     } catch (const Failure& failure) {
       finished.Failure = failure.Message();
     } catch (...) {
       finished.Failure = CurrentExceptionAsFailure().Message();
     }
     Post(std::move(finished));
-  });
-  return id;
+    lock.lock();
+  }
 }
 
 void ParallelTrials::Cancel(std::uint64_t id) {
@@ -76,7 +104,6 @@ std::optional<ParallelTrials::Finished> ParallelTrials::WaitForOne() {
   lock.unlock();
   const auto run = runs_.find(finished.Id);
   finished.Cancelled = run->second.cancel->Raised();
-  run->second.thread.join();
   runs_.erase(run);
   return finished;
 }

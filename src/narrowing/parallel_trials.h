@@ -9,13 +9,18 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "narrowing/row_search.h"
 
 namespace glitchmill {
 
 // Test runs going on at once, each on a thread of its own, and the ones that finished, in the
-// order they finished. Every run has ended and its thread is gone when this goes.
+// order they finished. The threads are kept for the next runs: a search makes thousands of runs,
+// and starting a thread for each costs more than the handoff. A run is never kept waiting for a
+// thread (one is added while none is free), and it runs wholly on the thread that took it (a
+// traced run's tracer is that thread). Every run has ended and every thread is gone when this
+// goes.
 class ParallelTrials {
  public:
   struct Finished {
@@ -55,17 +60,27 @@ class ParallelTrials {
   struct Run {
     RowSubset rows;
     std::unique_ptr<CancelFlag> cancel;
-    std::thread thread;
+  };
+  struct Job {
+    std::uint64_t Id = 0;
+    RowSubset Rows;
+    const CancelFlag* Cancel = nullptr;
   };
 
+  void Work();
   void Post(Finished finished);
 
   const TrialFunction& trial_;
   std::uint64_t nextId_ = 1;
   std::map<std::uint64_t, Run> runs_;  // touched by the owner's thread only
-  std::mutex mutex_;
+  std::mutex mutex_;  // guards what follows
   std::condition_variable finishedSignal_;
   std::deque<Finished> finished_;
+  std::condition_variable jobSignal_;
+  std::deque<Job> jobs_;
+  std::size_t idle_ = 0;  // threads waiting for a job
+  bool closing_ = false;
+  std::vector<std::thread> threads_;  // touched by the owner's thread only
   const CancelFlag* stop_;
   CancelFlag::Watch wakeOnStop_;
 };
