@@ -9,6 +9,7 @@ RunOutcome CorruptSeededCopy(const CorruptionOptions& options, const std::string
   state.Random.Seed(seed);
   state.SourcePath = sourcePath;
   state.TargetPath = targetPath;
+  state.TargetIsPrivate = true;
   state.RandomByteRange = options.RandomByteRange;
   state.ByteSequence = options.ByteSequence;
   CorruptionSettings settings = options.Settings;

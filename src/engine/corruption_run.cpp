@@ -96,8 +96,13 @@ class Run {
       logOpened_ = true;
     }
     if (!settings_.OverwriteSource) {
-      if (!settings_.SkipsTheCopy() && !CopyRewritingRange())
-        CopyFileReplacing(state_.SourcePath, state_.TargetPath);
+      if (!settings_.SkipsTheCopy() && !CopyRewritingRange()) {
+        if (state_.TargetIsPrivate) {
+          CopyFileInPlace(state_.SourcePath, state_.TargetPath);
+        } else {
+          CopyFileReplacing(state_.SourcePath, state_.TargetPath);
+        }
+      }
       if (settings_.MakeLog) log_.Copying(state_.SourcePath, state_.TargetPath);
     }
     // Opened without a cache to measure it; the cache follows from the work (ChooseHolding).

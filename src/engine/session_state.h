@@ -19,6 +19,10 @@ struct SessionState {
   std::int64_t LastAddress = 0;
   // The byte read at the most recent iteration of any run.
   std::uint8_t LastOldValue = 0;
+  // The target lies where nobody sees it before the run ends (a hunt's run folder, a variant's
+  // temporary name): its copy of the source is written in place, with no temporary file of its
+  // own renamed over it.
+  bool TargetIsPrivate = false;
   bool FixedTargetName = false;
   bool RandomizeTargetEveryRun = false;
   RandomByteRangeParameters RandomByteRange;

@@ -96,7 +96,7 @@ Result RunOnce(const testing::TemporaryFolder& folder, const Setting& setting, b
   testing::RecordingOutwardOperations outward;
   const RunOutcome outcome = CorruptionRun(settings, state, outward);
   return {outcome, testing::ReadBytes(state.TargetPath), outward.Messages(), state.LastOldValue,
-          state.Random.Between(0, std::int64_t{1} << 62)};
+          static_cast<std::uint64_t>(state.Random.Between(0, std::int64_t{1} << 62))};
 }
 
 TEST(FastPathDifferentialTest, EveryShortcutGivesWhatTheStepByStepRunGives) {
