@@ -1,7 +1,5 @@
 #include "hunt/bucket_reproduction.h"
 
-#include <csignal>
-
 #include "combos/combination_file.h"
 #include "common/failure.h"
 #include "hunt/bucket_narrowing.h"
@@ -9,26 +7,6 @@
 #include "narrowing/program_trials.h"
 
 namespace glitchmill {
-namespace {
-
-// The code of a finding whose program reported a sanitizer's error and exited: an abort's, as the
-// sanitizers' abort_on_error ends it.
-#ifdef _WIN32
-constexpr std::uint32_t kSanitizerReportCode = 3;
-#else
-constexpr std::uint32_t kSanitizerReportCode = SIGABRT;
-#endif
-
-}  // namespace
-
-TrialOutcome CountedOutcome(const ReadTrial& trial) {
-  TrialOutcome outcome = trial.Outcome;
-  if (outcome.kind == TrialOutcome::Kind::Exited && SanitizerSite(trial.Output)) {
-    outcome.kind = TrialOutcome::Kind::Crashed;
-    outcome.Code = kSanitizerReportCode;
-  }
-  return outcome;
-}
 
 BucketReproduction ReproduceBucket(const CampaignSettings& settings, const std::string& folder,
                                    const BucketRow& bucket, const std::vector<Finding>& findings,
@@ -41,7 +19,7 @@ BucketReproduction ReproduceBucket(const CampaignSettings& settings, const std::
     reproduction.Failure = "The bucket's first finding is not in the findings.";
     return reproduction;
   }
-  const std::string rowsFile = bucket.Narrowed.empty() ? first->Combos : bucket.Narrowed;
+  const std::string rowsFile = BucketRowsFile(bucket, findings);
   try {
     const std::vector<Combination> rows = ReadCombinationRows(folder + "/" + rowsFile);
     ProgramTrials trials(TrialSetupFor(settings, rows), 1);

@@ -8,14 +8,8 @@
 #include "hunt/bucket_sorting.h"
 #include "hunt/campaign_settings.h"
 #include "hunt/findings_file.h"
-#include "narrowing/program_runs_on_copies.h"
 
 namespace glitchmill {
-
-// How a run counts, a sanitizer's report included: a program that reported one and exited
-// counts as a crash with an abort's code, whatever code it exited with (its options may be the
-// user's, without abort_on_error).
-TrialOutcome CountedOutcome(const ReadTrial& trial);
 
 // What one run of a bucket's rows gave.
 struct BucketReproduction {

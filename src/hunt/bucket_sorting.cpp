@@ -64,4 +64,11 @@ std::vector<BucketRow> BucketTable(const std::vector<Finding>& findings) {
   return rows;
 }
 
+std::string BucketRowsFile(const BucketRow& bucket, const std::vector<Finding>& findings) {
+  if (!bucket.Narrowed.empty()) return bucket.Narrowed;
+  for (const Finding& finding : findings)
+    if (finding.Run == bucket.FirstRun) return finding.Combos;
+  return {};
+}
+
 }  // namespace glitchmill

@@ -49,4 +49,8 @@ struct BucketRow {
 };
 std::vector<BucketRow> BucketTable(const std::vector<Finding>& findings);
 
+// The combination file that stands for a bucket, beside the findings: its narrowed rows, or its
+// first finding's where it was not narrowed; empty when that finding is not among `findings`.
+std::string BucketRowsFile(const BucketRow& bucket, const std::vector<Finding>& findings);
+
 }  // namespace glitchmill

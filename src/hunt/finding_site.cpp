@@ -1,6 +1,7 @@
 #include "hunt/finding_site.h"
 
 #include <algorithm>
+#include <csignal>
 #include <sstream>
 
 #include "common/ascii_case.h"
@@ -131,6 +132,22 @@ std::vector<std::string> StackLines(const StackReading& reading) {
     lines.push_back(frame.InstructionText() + " (" + place.InstructionText() + ")");
   }
   return lines;
+}
+
+TrialOutcome CountedOutcome(const ReadTrial& trial) {
+  // The code of a program that reported a sanitizer's error and exited: an abort's, as the
+  // sanitizers' abort_on_error ends it.
+#ifdef _WIN32
+  constexpr std::uint32_t kSanitizerReportCode = 3;
+#else
+  constexpr std::uint32_t kSanitizerReportCode = SIGABRT;
+#endif
+  TrialOutcome outcome = trial.Outcome;
+  if (outcome.kind == TrialOutcome::Kind::Exited && SanitizerSite(trial.Output)) {
+    outcome.kind = TrialOutcome::Kind::Crashed;
+    outcome.Code = kSanitizerReportCode;
+  }
+  return outcome;
 }
 
 }  // namespace glitchmill

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "narrowing/program_runs_on_copies.h"
 #include "platform/stack_reading.h"
 
 namespace glitchmill {
@@ -38,6 +39,11 @@ std::string ShortFunctionName(std::string_view name);
 // function, so that one fault is one site however its function was reached. None when it did
 // neither or no frame of its own was read.
 std::optional<std::string> CrashSite(const StackReading& reading, std::string_view output);
+
+// How a run counts, a sanitizer's report included: a program that reported one and exited
+// counts as a crash with an abort's code, whatever code it exited with (its options may be the
+// user's, without abort_on_error).
+TrialOutcome CountedOutcome(const ReadTrial& trial);
 
 // The stack as a finding keeps it, a line a frame: "ReadHeader+0x1a (parser+0x1176)",
 // "parser+0x1176".

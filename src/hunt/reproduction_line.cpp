@@ -28,11 +28,7 @@ std::string ShellWord(std::string_view text) {
 std::string ReproductionLine(const BucketRow& bucket, const std::vector<Finding>& findings,
                              const std::string& folder, const CampaignSettings& settings,
                              const std::string& cli) {
-  std::string rows = bucket.Narrowed;
-  if (rows.empty()) {
-    for (const Finding& finding : findings)
-      if (finding.Run == bucket.FirstRun) rows = finding.Combos;
-  }
+  const std::string rows = BucketRowsFile(bucket, findings);
   // The copy takes the source's extension, as far as it is letters and digits: the program may
   // go by it, and the line must stay one plain word for it.
   std::string extension;

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -77,6 +78,10 @@ HuntDialog::HuntDialog(QWidget* owner, const QString& programLine, const QString
   layout->addWidget(progress_);
   layout->addWidget(status_);
   layout->addWidget(buckets_, 1);
+  bucketsLater_ = new QTimer(this);
+  bucketsLater_->setSingleShot(true);
+  bucketsLater_->setInterval(100);
+  connect(bucketsLater_, &QTimer::timeout, this, &HuntDialog::ShowBuckets);
 
   start_ = new QPushButton("Start");
   start_->setObjectName("StartButton");
@@ -199,6 +204,7 @@ void HuntDialog::Start() {
   folder_.clear();
   findings_.clear();
   request_ = *request;
+  resumable_ = false;
   buckets_->setRowCount(0);
   choicesPanel_->setEnabled(false);
   start_->setEnabled(false);
@@ -264,7 +270,9 @@ void HuntDialog::ShowProgress(const HuntProgress& progress) {
 
 void HuntDialog::AddFinding(const Finding& finding) {
   findings_.push_back(finding);
-  ShowBuckets();
+  // The table is numbered and drawn anew from every finding: at most ten times a second, not
+  // once per finding (a hunt can find thousands a minute).
+  if (!bucketsLater_->isActive()) bucketsLater_->start();
 }
 
 QString HuntDialog::StackTip(const BucketRow& bucket) const {
@@ -319,14 +327,15 @@ void HuntDialog::Finished(const HuntReport& report) {
     return;
   }
   findings_ = report.Findings;
+  bucketsLater_->stop();
   ShowBuckets();
   UpdateBucketButtons();
   cancel_->setEnabled(true);
   cancel_->setText("Close");
   // A cancelled hunt goes on with the same choices (the same campaign) where it stopped.
-  const bool resumable = report.Ending == HuntEnding::Cancelled;
-  start_->setText(resumable ? "Go on" : "Start");
-  start_->setEnabled(resumable);
+  resumable_ = report.Ending == HuntEnding::Cancelled;
+  start_->setText(resumable_ ? "Go on" : "Start");
+  start_->setEnabled(resumable_);
   QString text;
   switch (report.Ending) {
     case HuntEnding::Completed:
@@ -376,12 +385,7 @@ std::optional<BucketRow> HuntDialog::ChosenBucket() const {
 void HuntDialog::LoadChosen() {
   const std::optional<BucketRow> row = ChosenBucket();
   if (!row) return;
-  std::string file = row->Narrowed;
-  if (file.empty()) {
-    for (const Finding& finding : findings_)
-      if (finding.Run == row->FirstRun) file = finding.Combos;
-  }
-  chosenRows_ = folder_ + "/" + file;
+  chosenRows_ = folder_ + "/" + BucketRowsFile(*row, findings_);
   accept();
 }
 
@@ -410,7 +414,7 @@ void HuntDialog::Reproduce() {
           return;
         }
         UpdateBucketButtons();
-        start_->setEnabled(start_->text() == "Go on");
+        start_->setEnabled(resumable_);
         cancel_->setEnabled(true);
         QString text;
         if (!again.Failure.empty()) {

@@ -13,25 +13,24 @@ namespace {
 // would otherwise make as many numbers or interfaces for one question.
 constexpr int kMostListed = 65536;
 
+// Whether `range` holds rows of `view`'s column.
+bool InColumn(const UniformRowView* view, const QItemSelectionRange& range) {
+  return range.isValid() && range.left() <= view->modelColumn() &&
+         range.right() >= view->modelColumn() && range.parent() == view->rootIndex();
+}
+
 // The rows of `selection` in `view`'s column, counted from its ranges (never from its indexes).
 std::int64_t RowsIn(const UniformRowView* view, const QItemSelection& selection) {
   std::int64_t rows = 0;
-  for (const QItemSelectionRange& range : selection) {
-    if (!range.isValid() || range.left() > view->modelColumn() ||
-        range.right() < view->modelColumn() || range.parent() != view->rootIndex())
-      continue;
-    rows += range.bottom() - range.top() + 1;
-  }
+  for (const QItemSelectionRange& range : selection)
+    if (InColumn(view, range)) rows += range.bottom() - range.top() + 1;
   return rows;
 }
 
 // The first row of `selection` in `view`'s column, or -1.
 int FirstRowIn(const UniformRowView* view, const QItemSelection& selection) {
-  for (const QItemSelectionRange& range : selection) {
-    if (range.isValid() && range.left() <= view->modelColumn() &&
-        range.right() >= view->modelColumn())
-      return range.top();
-  }
+  for (const QItemSelectionRange& range : selection)
+    if (InColumn(view, range)) return range.top();
   return -1;
 }
 
@@ -183,9 +182,7 @@ QList<int> UniformRowViewAccessible::selectedRows() const {
   QList<int> rows;
   if (View()->selectionModel() == nullptr) return rows;
   for (const QItemSelectionRange& range : View()->selectionModel()->selection()) {
-    if (!range.isValid() || range.left() > View()->modelColumn() ||
-        range.right() < View()->modelColumn())
-      continue;
+    if (!InColumn(View(), range)) continue;
     for (int row = range.top(); row <= range.bottom() && rows.size() < kMostListed; ++row)
       rows << row;
   }

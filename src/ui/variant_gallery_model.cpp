@@ -93,6 +93,13 @@ QString VariantGalleryModel::StateText(const Entry& entry) {
   return {};
 }
 
+QString VariantGalleryModel::StateText(const DecodedImage& result) {
+  Entry entry;
+  entry.Now = StateAfter(result.How);
+  entry.Said = result.Said;
+  return StateText(entry);
+}
+
 QPixmap VariantGalleryModel::Tile(const Entry& entry) const {
   switch (entry.Now) {
     case State::Shown:

@@ -83,6 +83,8 @@ class VariantGalleryModel : public QAbstractListModel {
   static QString Caption(const Entry& entry);
   // What became of the decoding in a sentence: "crashed the decoder", what it said...
   static QString StateText(const Entry& entry);
+  // The same of a decoding that ended so, shown away from the grid (the larger view).
+  static QString StateText(const DecodedImage& result);
 
  private:
   void DropPicture(Entry& entry);

@@ -653,18 +653,14 @@ void VariantsDialog::OpenViewer(int row) {
     pool_->Decode(QString::fromStdString(recipe_.SourcePath), kLargeView, DecodePriority::First,
                   [this](const DecodedImage& result) {
                     originalLarge_ = result.Image;
-                    VariantGalleryModel::Entry entry;
-                    entry.Now = VariantGalleryModel::StateAfter(result.How);
-                    entry.Said = result.Said;
                     originalLargeWhy_ =
-                        "The original: " + VariantGalleryModel::StateText(entry);
+                        "The original: " + VariantGalleryModel::StateText(result);
                     if (viewer_ != nullptr) viewer_->SetOriginal(originalLarge_, originalLargeWhy_);
                   });
   }
-  viewer_->SetOriginal(originalLarge_, originalLargeAsked_ && originalLarge_.isNull() &&
-                                               !originalLargeWhy_.isEmpty()
-                                           ? originalLargeWhy_
-                                           : QString("The original is being decoded..."));
+  viewer_->SetOriginal(originalLarge_, originalLargeWhy_.isEmpty()
+                                           ? QString("The original is being decoded...")
+                                           : originalLargeWhy_);
   viewerRow_ = row;
   ShowViewerRow();
   viewer_->show();
@@ -690,10 +686,7 @@ void VariantsDialog::ShowViewerRow() {
                     viewer_->ShowImage(result.Image, result.Said);
                     return;
                   }
-                  VariantGalleryModel::Entry state;
-                  state.Now = VariantGalleryModel::StateAfter(result.How);
-                  state.Said = result.Said;
-                  viewer_->ShowState(VariantGalleryModel::StateText(state));
+                  viewer_->ShowState(VariantGalleryModel::StateText(result));
                 });
 }
 
