@@ -12,7 +12,8 @@ namespace glitchmill {
 // Asks long work to stop early. Any thread (a Cancel button, Ctrl+C) may raise it; the work
 // looks at it between steps and ends cleanly with what it has so far. Work that waits (for a
 // program, for other runs) watches it instead, and is woken the moment it is raised, so that no
-// wait has to look at it on a tick.
+// wait has to look at it on a tick (a wait for debug events, which can wait for nothing else,
+// is the one exception).
 //
 // Raise() takes a lock to wake the watchers, so a signal handler must not call it; the
 // interrupt handling hands signals to a thread of its own that does.

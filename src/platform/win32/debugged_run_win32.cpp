@@ -25,6 +25,9 @@ using namespace std::chrono_literals;
 // not to add to the timeout a user waits for.
 constexpr auto kSampleGap = 50ms;
 
+// How soon a cancelled run is ended, at the latest.
+constexpr auto kCancelLook = 50ms;
+
 using ModuleBases = std::map<std::uint64_t, std::string>;  // base address -> name
 
 // A process of the run, as its debug events told of it. The handles are the system's, closed by
@@ -143,9 +146,6 @@ class Debugger {
 
 void Debugger::Run() {
   programId_ = GetProcessId(started_.process.Get());
-  // The breakpoint a cancel makes in the program is a debug event: it wakes the wait below.
-  const CancelFlag::Watch wake(cancel_,
-                               [process = started_.process.Get()] { DebugBreakProcess(process); });
   bool anyProcess = true;
   while (anyProcess) {
     if (!ending_) {
@@ -155,7 +155,14 @@ void Debugger::Run() {
         EndAll();
       }
     }
-    const int left = ending_ ? -1 : limit_.MillisecondsLeft();
+    int left = ending_ ? -1 : limit_.MillisecondsLeft();
+    // A wait for debug events cannot also wait for an event of ours, so a cancel is looked at
+    // between waits. Waking the wait from the cancelling thread instead, by a breakpoint put
+    // into the program, is a call into another process made under the flag's lock: Wine answers
+    // it only once that process runs, which it does not while it waits at a debug event for a
+    // debugger that is itself waiting for the lock (to watch the flag for its own run).
+    if (!ending_ && cancel_ != nullptr && (left < 0 || left > kCancelLook.count()))
+      left = static_cast<int>(kCancelLook.count());
     DEBUG_EVENT event{};
     if (!WaitForDebugEvent(&event, left < 0 ? INFINITE : static_cast<DWORD>(left))) {
       if (GetLastError() == ERROR_SEM_TIMEOUT || GetLastError() == WAIT_TIMEOUT) continue;
