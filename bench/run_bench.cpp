@@ -1,5 +1,6 @@
-// Times what waiting for a test program costs: 1,000 runs of a program through RunProgram against
-// a bare posix_spawn + waitpid loop over the same program, the two alternating round by round.
+// Times what waiting for a test program costs: 1,000 runs of a program through RunProgram (also
+// traced, for where it crashes) against a bare posix_spawn + waitpid loop over the same program,
+// the two alternating round by round.
 // Then a whole test run as a user waits for it: a copy of a 20 KB file, a byte written, the
 // program (cmp, which reads the copy and the source) started and waited for, the copy gone; as
 // narrow's trials make it, as a hunt's runs make it (its crash-site tracing on and off), against
@@ -64,8 +65,9 @@ double BareLoop(const Subject& subject, int runs) {
 }
 
 // Milliseconds a run through RunProgram, with a timeout and a watched text as a search sets them.
-double OurRuns(const Subject& subject, int runs) {
+double OurRuns(const Subject& subject, int runs, bool traced = false) {
   ProgramRunRequest request;
+  request.ReadStacks = traced;
   request.Program = subject.program;
   request.Parameters = subject.parameters;
   request.Timeout = std::chrono::seconds(10);
@@ -170,21 +172,24 @@ int main(int argc, char** argv) {
   std::printf("%d runs a round, %d rounds, medians of the rounds; ms a run\n\n", runs, rounds);
   std::printf(
       "| program | bare posix_spawn + waitpid | RunProgram | ratio | difference | RunProgram, "
-      "leftovers ended after each run |\n");
-  std::printf("|---|---|---|---|---|---|\n");
+      "leftovers ended after each run | RunProgram, traced | ratio |\n");
+  std::printf("|---|---|---|---|---|---|---|---|\n");
   for (const Subject& subject : subjects) {
     std::vector<double> bare;
     std::vector<double> ours;
     std::vector<double> keeping;
+    std::vector<double> traced;
     for (int round = 0; round < rounds; ++round) {
       bare.push_back(BareLoop(subject, runs));
       ours.push_back(OurRuns(subject, runs));
       const LeftoverProcessKeeper keeper;
       keeping.push_back(OurRuns(subject, runs));
+      traced.push_back(OurRuns(subject, runs, true));
     }
-    std::printf("| %s | %.3f | %.3f | %.2f | %+.3f | %.3f |\n", subject.name, Median(bare),
-                Median(ours), Median(ours) / Median(bare), Median(ours) - Median(bare),
-                Median(keeping));
+    std::printf("| %s | %.3f | %.3f | %.2f | %+.3f | %.3f | %.3f | %.2f |\n", subject.name,
+                Median(bare), Median(ours), Median(ours) / Median(bare),
+                Median(ours) - Median(bare), Median(keeping), Median(traced),
+                Median(traced) / Median(bare));
   }
 
   // The whole run, in the scratch folder's two usual places.

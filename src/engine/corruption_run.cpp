@@ -58,9 +58,10 @@ class Run {
 
   RunOutcome Execute() {
     // No other Glitchmill run writes the target (or its log) while this one does. Refused, the
-    // run has changed nothing and opened nothing: its one message says why.
+    // run has changed nothing and opened nothing: its one message says why. A private target
+    // has no other writer to keep out.
     try {
-      lock_.emplace(state_.TargetPath);
+      if (!state_.TargetIsPrivate) lock_.emplace(state_.TargetPath);
     } catch (const Failure& failure) {
       if (!settings_.StaysSilent()) outward_.ShowMessage(ErrorReport(failure));
       return RunOutcome::Failed;
@@ -161,7 +162,7 @@ class Run {
   void ChooseHolding() {
     const std::int64_t reachable = std::min(target_.Size(), kHighestAddress + 1);
     const std::size_t budget =
-        TargetCacheBudget(settings_.AddressMode, count_, reachable, AvailableMemory());
+        TargetCacheBudget(settings_.AddressMode, count_, reachable, &AvailableMemory);
     if (budget != 0) target_.OpenExisting(state_.TargetPath, budget);
   }
 

@@ -21,7 +21,7 @@ struct SessionState {
   std::uint8_t LastOldValue = 0;
   // The target lies where nobody sees it before the run ends (a hunt's run folder, a variant's
   // temporary name): its copy of the source is written in place, with no temporary file of its
-  // own renamed over it.
+  // own renamed over it, and no lock keeps other writers out.
   bool TargetIsPrivate = false;
   bool FixedTargetName = false;
   bool RandomizeTargetEveryRun = false;

@@ -7,7 +7,7 @@
 namespace glitchmill {
 
 std::size_t TargetCacheBudget(AddressMode mode, std::int64_t count, std::int64_t reachableBytes,
-                              std::uint64_t availableMemory) {
+                              std::uint64_t (*availableMemory)()) {
   switch (mode) {
     case AddressMode::AllInRange:
       return kStreamingBudget;
@@ -22,7 +22,7 @@ std::size_t TargetCacheBudget(AddressMode mode, std::int64_t count, std::int64_t
       static_cast<std::int64_t>(ByteFile::kBlockSize));
   if (static_cast<std::uint64_t>(std::max<std::int64_t>(count, 0)) <= 4 * blocks) return 0;
   const std::uint64_t memory =
-      std::max<std::uint64_t>(ByteFile::kDefaultCacheBudget, availableMemory / 2);
+      std::max<std::uint64_t>(ByteFile::kDefaultCacheBudget, availableMemory() / 2);
   return static_cast<std::size_t>(std::min(blocks * ByteFile::kBlockSize, memory));
 }
 

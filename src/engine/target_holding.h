@@ -18,7 +18,9 @@ inline constexpr std::size_t kStreamingBudget = std::size_t{4} << 20;
 //   iterations on a huge file cost a few system calls rather than a block each;
 // - more: every block they can reach, as far as half the memory the system has free allows
 //   (never less than the default budget), so no block is read and written back twice.
+// `availableMemory` is asked only in that last case: asking costs a read of the system's
+// figures, which for a test run's small copy is a good part of its corruption.
 std::size_t TargetCacheBudget(AddressMode mode, std::int64_t count, std::int64_t reachableBytes,
-                              std::uint64_t availableMemory);
+                              std::uint64_t (*availableMemory)());
 
 }  // namespace glitchmill

@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "common/failure.h"
-#include "narrowing/run_folder.h"
 #include "platform/native_io.h"
 #include "platform/program_run.h"
 #include "testhost/hosted_program.h"
@@ -26,19 +25,18 @@ std::int64_t SourceSize(const std::string& path) {
 
 // A run's folder with its copy of the source, `rows` written.
 struct ProgramTrials::DamagedCopy {
-  DamagedCopy(ProgramTrials& trials, const RowSubset& rows)
-      : folder(trials.scratch_.Path(), "run-" + std::to_string(trials.nextRun_++),
-               trials.setup_.CopyName) {
+  DamagedCopy(ProgramTrials& trials, const RowSubset& rows) : folder(trials.folders_.Take()) {
     WriteTrialCopy(trials.setup_.SourcePath, folder.Copy(), trials.setup_.Rows, rows);
   }
 
-  RunFolder folder;
+  RunFolders::Lease folder;
 };
 
 ProgramTrials::ProgramTrials(ProgramTrialSetup setup, int parallelRuns)
     : setup_(std::move(setup)),
       scratch_("glitchmill-search-"),
-      runs_(setup_.Program, setup_.Timeout, setup_.WatchedText, setup_.CopyName, scratch_.Path()) {
+      runs_(setup_.Program, setup_.Timeout, setup_.WatchedText, setup_.CopyName, scratch_.Path()),
+      folders_(scratch_.Path(), setup_.CopyName) {
   runs_.SetEnvironment(setup_.Environment);
   const std::int64_t size = SourceSize(setup_.SourcePath);
   if (const std::string outside = RowOutsideFile(setup_.Rows, size); !outside.empty())

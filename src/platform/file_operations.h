@@ -13,10 +13,13 @@ namespace glitchmill {
 // never leaves a half-written destination behind; a file is never changed by a copy onto itself.
 void CopyFileReplacing(const std::string& from, const std::string& to);
 
-// Copies `from` straight into `to` (created, or emptied first), with no temporary file: for a
-// copy in a private scratch folder that nobody sees before it is done, such as a test run's,
-// where a whole-or-nothing replacement costs a second file and a rename the disk must order. A
-// failure throws a copy failure and may leave part of the copy; the caller discards it.
+// Copies `from` straight into `to`, with no temporary file: for a copy in a private scratch
+// folder that nobody sees before it is done, such as a test run's, where a whole-or-nothing
+// replacement costs a second file and a rename the disk must order. A file `to` already is (a
+// plain file with no other name: never a link, written through) is written over where it can
+// be rather than emptied first, which some disks make costly (ext4 writes an emptied and
+// rewritten file out at once). A failure throws a copy failure and may leave part of the copy;
+// the caller discards it.
 void CopyFileInPlace(const std::string& from, const std::string& to);
 
 // Rewrites bytes in place: returns whether it changed any of them.

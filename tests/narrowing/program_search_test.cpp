@@ -172,8 +172,14 @@ TEST_F(ProgramSearchTest, WhatAProgramLeftReadOnlyGoesWithItsRun) {
       scratch = trials.ScratchPath();
       const CancelFlag cancel;
       for (const RowSubset& rows : {RowSubset{}, RowSubset{1}}) trials.Run(rows, cancel);
-      const std::vector<std::string> left = testing::NamesIn(scratch);
-      if (left.size() != 1) return "a run's folder stayed: " + left.back();
+      // The one job's folder, kept for its next run, holds nothing but its last copy.
+      for (const std::string& name : testing::NamesIn(scratch)) {
+        if (!name.starts_with("run-")) continue;
+        const std::vector<std::string> inside = testing::NamesIn(scratch + "/" + name);
+        if (inside != std::vector<std::string>{"corrupt.bin"})
+          return name + " holds " + std::to_string(inside.size()) + " entries, not its copy alone";
+      }
+      if (testing::NamesIn(scratch).size() > 2) return "more than the one job's folder stayed";
       failure = trials.RemoveScratch();
     }
     if (!failure.empty()) return failure;

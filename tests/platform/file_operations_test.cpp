@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "common/failure.h"
@@ -110,6 +111,43 @@ TEST(CopyFileInPlaceTest, WritesAnExactCopyStraightIntoTheDestinationAndRefusesT
   EXPECT_THROW(CopyFileInPlace(folder.File("source.bin"), folder.File("./source.bin")), Failure);
   EXPECT_EQ(ReadBytes(folder.File("source.bin")), source);
   EXPECT_THROW(CopyFileInPlace(folder.Path().string(), folder.File("other.bin")), Failure);
+}
+
+// A run's copy is written over the last run's in place: never through a link a test program put
+// in its place, and never keeping the old bytes where the source has a hole.
+TEST(CopyFileInPlaceTest, NeverWritesThroughALinkAndLeavesNoOldBytesInTheSourcesHoles) {
+  TemporaryFolder folder;
+  const std::string source = folder.File("source.bin");
+  const std::string copy = folder.File("copy.bin");
+  const std::string other = folder.File("other.bin");
+  WriteBytes(source, CountingBytes(1000));
+  for (const bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "hard link" : "symbolic link");
+    WriteBytes(other, {1, 2, 3});
+    std::filesystem::remove(copy);
+    std::error_code error;
+    if (hard) {
+      std::filesystem::create_hard_link(other, copy, error);
+    } else {
+      std::filesystem::create_symlink(other, copy, error);  // MinGW's runtime makes none
+    }
+    if (error) continue;
+    CopyFileInPlace(source, copy);
+    EXPECT_EQ(ReadBytes(copy), CountingBytes(1000));
+    EXPECT_EQ(ReadBytes(other), (std::vector<std::uint8_t>{1, 2, 3}));
+  }
+  // A source whose first megabyte is a hole, over a copy of the same size full of sevens.
+  const std::vector<std::uint8_t> tail{1, 2, 3};
+  {
+    std::ofstream sparse(std::filesystem::path(source), std::ios::binary | std::ios::trunc);
+    sparse.seekp(1 << 20);
+    sparse.write(reinterpret_cast<const char*>(tail.data()), 3);
+  }
+  WriteBytes(copy, std::vector<std::uint8_t>((1 << 20) + 3, 7));
+  CopyFileInPlace(source, copy);
+  std::vector<std::uint8_t> expected((1 << 20) + 3, 0);
+  std::copy(tail.begin(), tail.end(), expected.end() - 3);
+  EXPECT_EQ(ReadBytes(copy), expected);
 }
 
 TEST(CopyFileRewritingTest, HandsOverExactlyTheSpanInOrderAndWritesWhatWasChanged) {

@@ -213,8 +213,23 @@ void CopyFileReplacing(const std::string& from, const std::string& to) {
 void CopyFileInPlace(const std::string& from, const std::string& to) {
   struct stat source {};
   Descriptor in = OpenSource(from, to, source);
-  Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
+  struct stat existing {};
+  if (out.get() >= 0 && (::fstat(out.get(), &existing) != 0 || !S_ISREG(existing.st_mode) ||
+                         existing.st_nlink != 1)) {
+    out = Descriptor(-1);
+  }
+  if (out.get() < 0) {
+    // A link (or anything else) in the copy's place goes, and a new file takes it.
+    ::unlink(to.c_str());
+    out = Descriptor(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    existing = {};
+  }
   if (out.get() < 0) throw CannotCopyFile(from, to, std::strerror(errno));
+  // Holes of the source are skipped, not written: what the file held there must go first.
+  if (existing.st_size > 0 && ::lseek(in.get(), 0, SEEK_HOLE) < source.st_size &&
+      ::ftruncate(out.get(), 0) != 0)
+    throw CannotCopyFile(from, to, std::strerror(errno));
   int error = CopyKeepingHoles(in.get(), out.get(), 0, source.st_size);
   if (error == 0 && ::ftruncate(out.get(), source.st_size) != 0) error = errno;
   if (!out.Close() && error == 0) error = errno;

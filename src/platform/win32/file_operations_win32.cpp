@@ -7,6 +7,7 @@
 #include "platform/file_replacement.h"
 #include "platform/io_failure.h"
 #include "platform/native_io.h"
+#include "platform/win32/sole_file_win32.h"
 #include "platform/win32/windows_text.h"
 
 namespace glitchmill {
@@ -50,6 +51,13 @@ void CopyFileReplacing(const std::string& from, const std::string& to) {
 }
 
 void CopyFileInPlace(const std::string& from, const std::string& to) {
+  // CopyFileW writes through a hard link or a link in the copy's place: such a name goes first,
+  // and a new file takes it.
+  const std::wstring copy = win32::Wide(to);
+  const DWORD attributes = GetFileAttributesW(copy.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+      !win32::IsPlainSoleFile(copy, attributes))
+    win32::DeleteFileEvenReadOnly(copy, attributes);
   CopyChecked(from, to, to);
 }
 
