@@ -1,4 +1,5 @@
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #endif
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -36,13 +38,27 @@ bool wasSubreaper = false;
 std::vector<pid_t> Children() {
   std::vector<pid_t> children;
   bool listed = false;
+  // Read plainly, not through streams: this runs after every test run.
   if (DIR* tasks = ::opendir("/proc/self/task")) {
+    char path[64];
+    char text[4096];
     while (const dirent* task = ::readdir(tasks)) {
       if (task->d_name[0] == '.') continue;
-      std::ifstream list(std::string("/proc/self/task/") + task->d_name + "/children");
-      if (!list) continue;
+      std::snprintf(path, sizeof path, "/proc/self/task/%s/children", task->d_name);
+      const int list = ::open(path, O_RDONLY | O_CLOEXEC);
+      if (list < 0) continue;
       listed = true;
-      for (pid_t child = 0; list >> child;) children.push_back(child);
+      std::string numbers;
+      for (ssize_t got; (got = ::read(list, text, sizeof text)) > 0;)
+        numbers.append(text, static_cast<std::size_t>(got));
+      ::close(list);
+      for (const char* at = numbers.c_str(); *at != '\0';) {
+        char* end = nullptr;
+        const long child = std::strtol(at, &end, 10);
+        if (end == at) break;
+        children.push_back(static_cast<pid_t>(child));
+        at = end;
+      }
     }
     ::closedir(tasks);
   }

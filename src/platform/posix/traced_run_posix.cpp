@@ -123,8 +123,10 @@ class RunWatcher {
     handle_ = static_cast<int>(::syscall(SYS_pidfd_open, program, 0));
 #endif
     if (woken_.Made()) ::fcntl(woken_.ends[1], F_SETFL, O_NONBLOCK);
-    thread_ = std::thread([this] { Watch(); });
   }
+  // Starts the watch, once the program has been let go from its first stop: it waits there for
+  // the tracer, which would otherwise wait for this thread to be made.
+  void Start() { thread_ = std::thread([this] { Watch(); }); }
   ~RunWatcher() { Finish(); }
   RunWatcher(const RunWatcher&) = delete;
   RunWatcher& operator=(const RunWatcher&) = delete;
@@ -137,10 +139,13 @@ class RunWatcher {
 
   // The run has ended: what the program wrote before is read, and the watch ends.
   void Finish() {
-    if (!thread_.joinable()) return;
-    finished_ = true;
-    Wake();
-    thread_.join();
+    if (finished_.exchange(true)) return;
+    if (thread_.joinable()) {
+      Wake();
+      thread_.join();
+    } else {
+      DrainOutput(output_, watched_);  // never started: the program ended at once
+    }
     if (handle_ >= 0) ::close(handle_);
     handle_ = -1;
   }
@@ -262,6 +267,7 @@ void Tracer::Run() {
                reinterpret_cast<void*>(follow | PTRACE_O_EXITKILL)) != 0)
     ::ptrace(PTRACE_SETOPTIONS, program_, nullptr, reinterpret_cast<void*>(follow));
   Continue(program_, 0);
+  watcher_.Start();
   while (!tracees_.empty()) {
     // Only this thread's tracees: other runs are traced by other threads.
     const pid_t thread = ::waitpid(-1, &status, __WALL | __WNOTHREAD);
