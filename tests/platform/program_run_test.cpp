@@ -326,6 +326,52 @@ TEST(TracedRunTest, AWrapperScriptsChildIsReadToo) {
   EXPECT_FALSE(testing::ProgramRunning(copy));
 }
 
+// Traced runs going on together are watched together: each reads all its output and ends at its
+// own timeout, a later run's earlier one included.
+TEST(TracedRunTest, RunsAtOnceEachReadTheirWholeOutputAndEndAtTheirOwnTimeout) {
+  GLITCHMILL_SKIP_WHERE_TRACING_IS_REFUSED();
+  testing::TemporaryFolder folder;
+  const std::string copy = OwnCopy(folder, "outcome-together");
+  CancelFlag endLong;
+  ProgramResult longRun;
+  std::thread first([&] {
+    ProgramRunRequest request;
+    request.Program = copy;
+    request.Parameters = "hang";
+    // Were the short timeout below seen only when this one comes, both would end by it.
+    request.Timeout = 20s;
+    request.ReadStacks = true;
+    longRun = RunProgram(request, &endLong);
+  });
+  testing::WaitFor([&] { return testing::ProgramRunning(copy); });
+  ProgramRunRequest hang;
+  hang.Program = copy;
+  hang.Parameters = "hang";
+  hang.Timeout = 300ms;
+  hang.ReadStacks = true;
+  ProgramRunRequest chatty;
+  chatty.Program = copy;
+  chatty.Parameters = "chatty 3";  // far more than a pipe holds
+  chatty.Timeout = 600s;
+  chatty.ReadStacks = true;
+  chatty.WatchedText = "END";
+  chatty.KeptOutput = 16;
+  // A sanitized build's leak check cannot work under a tracer, and would end it instead.
+  chatty.Environment = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+  // A quiet run and a timeout nearer than any known: nothing but that timeout wakes the watch.
+  const ProgramResult hangResult = RunProgram(hang);
+  const ProgramResult chattyResult = RunProgram(chatty);
+  // Still going when the short timeout came: the cancel ends it, not its own timeout.
+  endLong.Raise();
+  first.join();
+  EXPECT_EQ(hangResult.Ending, ProgramEnding::TimedOut);
+  EXPECT_EQ(longRun.Ending, ProgramEnding::Cancelled);
+  EXPECT_EQ(chattyResult.Ending, ProgramEnding::Exited) << chattyResult.Failure;
+  EXPECT_TRUE(chattyResult.OutputContained);
+  EXPECT_NE(chattyResult.Output.find("END"), std::string::npos);
+  EXPECT_FALSE(testing::ProgramRunning(copy));
+}
+
 TEST(TracedRunTest, ACancelEndsEveryProcessOfATracedRun) {
   testing::TemporaryFolder folder;
   const std::string copy = OwnCopy(folder, "outcome-traced");

@@ -127,6 +127,10 @@ StartedProgram StartProgram(const ProgramLaunch& launch, int output, const char*
   sigfillset(&all);
   ::pthread_sigmask(SIG_SETMASK, &all, &previous);
   ChildNews news;
+  // The child writes `news` in our memory, on a path where the compiler sees no later reader: it
+  // must take the object as seen by others, or an optimised build drops the child's writes and
+  // moves its zeroing past the vfork, and a program that cannot start passes for one that ran.
+  asm volatile("" : : "r"(&news) : "memory");
   RunChildren& children = OwnChildren();
   std::unique_lock listing(children.lock);
   const pid_t child = ::vfork();

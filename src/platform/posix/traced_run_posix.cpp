@@ -2,8 +2,6 @@
 
 #ifdef __linux__
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
@@ -11,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -25,8 +22,8 @@
 #include "platform/posix/program_start.h"
 #include "platform/posix/run_children.h"
 #include "platform/posix/run_guard.h"
+#include "platform/posix/run_watches.h"
 #include "platform/posix/stack_unwinding.h"
-#include "platform/run_limit.h"
 
 namespace glitchmill::posix {
 namespace {
@@ -105,105 +102,6 @@ Place PlaceOf(pid_t thread) {
 // locals below it, as a function touches its new frame.
 constexpr std::uint64_t kOverflowReach = 64 * 1024;
 
-// What happens beside the tracer, which waits in waitpid: the program's output read as it comes,
-// and the cancel and the timeout, which wake the tracer by signalling the program (a stop for a
-// timeout, so that the tracer samples where it hangs; an end for a cancel).
-class RunWatcher {
- public:
-  RunWatcher(pid_t program, int output, const ProgramRunRequest& request,
-             const CancelFlag* cancel)
-      : program_(program),
-        output_(output),
-        limit_(request, cancel),
-        watched_(request.WatchedText, request.KeptOutput),
-        wakeOnCancel_(cancel, [this] { Wake(); }) {
-#ifdef SYS_pidfd_open
-    // A descriptor of the program itself: no signal can reach another process that took its
-    // number once it is reaped.
-    handle_ = static_cast<int>(::syscall(SYS_pidfd_open, program, 0));
-#endif
-    if (woken_.Made()) ::fcntl(woken_.ends[1], F_SETFL, O_NONBLOCK);
-  }
-  // Starts the watch, once the program has been let go from its first stop: it waits there for
-  // the tracer, which would otherwise wait for this thread to be made.
-  void Start() { thread_ = std::thread([this] { Watch(); }); }
-  ~RunWatcher() { Finish(); }
-  RunWatcher(const RunWatcher&) = delete;
-  RunWatcher& operator=(const RunWatcher&) = delete;
-
-  std::optional<ProgramEnding> Limit() const {
-    const int reached = reached_.load();
-    if (reached == 0) return std::nullopt;
-    return reached == 1 ? ProgramEnding::TimedOut : ProgramEnding::Cancelled;
-  }
-
-  // The run has ended: what the program wrote before is read, and the watch ends.
-  void Finish() {
-    if (finished_.exchange(true)) return;
-    if (thread_.joinable()) {
-      Wake();
-      thread_.join();
-    } else {
-      DrainOutput(output_, watched_);  // never started: the program ended at once
-    }
-    if (handle_ >= 0) ::close(handle_);
-    handle_ = -1;
-  }
-  const WatchedOutput& Output() const { return watched_; }
-
- private:
-  void Wake() {
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(woken_.ends[1], &byte, 1);
-  }
-
-  void Signal(int signal) {
-#ifdef SYS_pidfd_send_signal
-    if (handle_ >= 0) {
-      ::syscall(SYS_pidfd_send_signal, handle_, signal, nullptr, 0);
-      return;
-    }
-#endif
-    ::kill(program_, signal);
-  }
-
-  void Watch() {
-    bool outputOpen = true;
-    while (!finished_) {
-      if (const std::optional<ProgramEnding> reached = limit_.Reached()) {
-        const int now = *reached == ProgramEnding::TimedOut ? 1 : 2;
-        if (now > reached_.load()) {
-          reached_ = now;
-          if (now == 2) ::kill(-program_, SIGKILL);
-          Signal(now == 1 ? SIGSTOP : SIGKILL);
-        }
-      }
-      pollfd ready[2] = {{woken_.ends[0], POLLIN, 0}, {output_, POLLIN, 0}};
-      // Once timed out only a cancel or the end is waited for.
-      const int wait = reached_.load() != 0 ? -1 : limit_.MillisecondsLeft();
-      if (::poll(ready, outputOpen ? 2 : 1, wait) < 0 && errno != EINTR) break;
-      if (ready[0].revents != 0) {
-        char bytes[16];
-        [[maybe_unused]] const auto got = ::read(woken_.ends[0], bytes, sizeof bytes);
-      }
-      if (outputOpen && ready[1].revents != 0)
-        outputOpen = ReadOutput(output_, watched_) != OutputState::Closed;
-    }
-    DrainOutput(output_, watched_);
-  }
-
-  pid_t program_;
-  int output_;
-  int handle_ = -1;
-  RunLimit limit_;
-  WatchedOutput watched_;
-  OwnedPipe woken_;
-  std::atomic<bool> finished_{false};
-  std::atomic<int> reached_{0};  // 1: timed out, 2: cancelled
-  CancelFlag::Watch wakeOnCancel_;
-  std::thread thread_;
-};
-
 // A thread of the run, traced.
 struct Tracee {
   pid_t Process = 0;
@@ -215,7 +113,7 @@ struct Tracee {
 // threads and lets each go on.
 class Tracer {
  public:
-  Tracer(pid_t program, RunWatcher& watcher) : program_(program), watcher_(watcher) {}
+  Tracer(pid_t program, WatchedRun& watcher) : program_(program), watcher_(watcher) {}
 
   void Run();
   int ProgramStatus() const { return programStatus_; }
@@ -232,7 +130,7 @@ class Tracer {
   void EndAll();
 
   pid_t program_;
-  RunWatcher& watcher_;
+  WatchedRun& watcher_;
   std::map<pid_t, Tracee> tracees_;
   std::uint64_t seen_ = 0;
   std::map<pid_t, StackReading> pending_;  // process -> what was read at its crash's signal
@@ -443,7 +341,7 @@ void Tracer::EndAll() {
 
 ProgramResult WaitForTracedProgram(pid_t program, int output, const ProgramRunRequest& request,
                                    const CancelFlag* cancel) {
-  RunWatcher watcher(program, output, request, cancel);
+  WatchedRun watcher(program, output, request, cancel);
   Tracer tracer(program, watcher);
   tracer.Run();
   if (!tracer.ProgramEnded()) {
