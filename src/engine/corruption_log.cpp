@@ -1,11 +1,14 @@
 #include "engine/corruption_log.h"
 
+#include <string_view>
+
 namespace glitchmill {
 namespace {
 
-void AppendHex(std::string& out, std::uint64_t value, int digits) {
+// `digits` upper-case hexadecimal digits of `value` at `out`.
+void PutHex(char* out, std::uint64_t value, int digits) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xF];
+  for (int k = digits - 1; k >= 0; --k, value >>= 4) out[k] = kDigits[value & 0xF];
 }
 
 }  // namespace
@@ -24,23 +27,30 @@ void CorruptionLog::Opening() { file_.WriteLine("Opening file..."); }
 void CorruptionLog::EnteringLoop() { file_.WriteLine("Entering processing loop..."); }
 
 void CorruptionLog::Replaced(std::uint8_t old, std::uint8_t value, std::int64_t address) {
-  entry_.assign("Replaced \"$");
-  AppendHex(entry_, old, 2);
-  entry_ += "\" with \"$";
-  AppendHex(entry_, value, 2);
-  entry_ += "\" at address $";
-  AppendHex(entry_, static_cast<std::uint64_t>(address), 8);
-  entry_ += "...";
-  file_.WriteLine(entry_);
+  // The entry's fixed text with its digits put in: a million entries cost little more than
+  // their bytes.
+  static constexpr std::string_view kPattern = "Replaced \"$00\" with \"$00\" at address $00000000...";
+  static constexpr std::size_t kOld = kPattern.find('$') + 1;
+  static constexpr std::size_t kValue = kPattern.find('$', kOld) + 1;
+  static constexpr std::size_t kAddress = kPattern.find('$', kValue) + 1;
+  char entry[kPattern.size()];
+  kPattern.copy(entry, kPattern.size());
+  PutHex(entry + kOld, old, 2);
+  PutHex(entry + kValue, value, 2);
+  PutHex(entry + kAddress, static_cast<std::uint64_t>(address), 8);
+  file_.WriteAsciiLine({entry, sizeof entry});
 }
 
 void CorruptionLog::Mismatch(std::int64_t address, std::uint8_t old) {
-  entry_.assign("Value at address $");
-  AppendHex(entry_, static_cast<std::uint64_t>(address), 8);
-  entry_ += " ($";
-  AppendHex(entry_, old, 2);
-  entry_ += ") doesn't meet search conditions...";
-  file_.WriteLine(entry_);
+  static constexpr std::string_view kPattern =
+      "Value at address $00000000 ($00) doesn't meet search conditions...";
+  static constexpr std::size_t kAddress = kPattern.find('$') + 1;
+  static constexpr std::size_t kOld = kPattern.find('$', kAddress) + 1;
+  char entry[kPattern.size()];
+  kPattern.copy(entry, kPattern.size());
+  PutHex(entry + kAddress, static_cast<std::uint64_t>(address), 8);
+  PutHex(entry + kOld, old, 2);
+  file_.WriteAsciiLine({entry, sizeof entry});
 }
 
 void CorruptionLog::Closing() { file_.WriteLine("Closing File..."); }

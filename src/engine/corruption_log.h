@@ -34,7 +34,6 @@ class CorruptionLog {
 
  private:
   SingleByteTextFile file_;
-  std::string entry_;  // reused, so that a million entries cost no allocations
 };
 
 }  // namespace glitchmill

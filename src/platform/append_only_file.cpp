@@ -20,11 +20,15 @@ void AppendOnlyFile::ThrowNotOpen() { throw FileNotOpen(); }
 
 void AppendOnlyFile::Flush() {
   if (buffer_.empty()) return;
-  // The buffer is dropped even when the write fails, so a full disk is reported once, not at
-  // every later append.
-  std::string pending;
-  pending.swap(buffer_);
-  native::Append(handle_.Get(), pending.data(), pending.size(), path_);
+  // The buffer is emptied even when the write fails, so a full disk is reported once, not at
+  // every later append; it keeps its room for the appends to come.
+  try {
+    native::Append(handle_.Get(), buffer_.data(), buffer_.size(), path_);
+  } catch (...) {
+    buffer_.clear();
+    throw;
+  }
+  buffer_.clear();
 }
 
 void AppendOnlyFile::Close() {

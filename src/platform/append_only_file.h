@@ -36,7 +36,8 @@ class AppendOnlyFile {
   void Release() noexcept;
 
  private:
-  static constexpr std::size_t kFlushThreshold = std::size_t{1} << 16;
+  // Large enough that a log of millions of entries costs few system calls.
+  static constexpr std::size_t kFlushThreshold = std::size_t{1} << 20;
 
   [[noreturn]] static void ThrowNotOpen();
   void Flush();

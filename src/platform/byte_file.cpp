@@ -22,7 +22,9 @@ void ByteFile::OpenExisting(const std::string& path) {
     slotCount_ = cacheBudget_ == 0
                      ? 0
                      : std::min(blockCount, std::max<std::size_t>(1, cacheBudget_ / kBlockSize));
-    slots_ = LargeBuffer(slotCount_ * kBlockSize);
+    const bool whole = slotCount_ != 0 && slotCount_ == blockCount;
+    if (whole) mapping_ = FileMapping::Map(file.Get(), reach);
+    if (!mapping_) slots_ = LargeBuffer(slotCount_ * kBlockSize);
     slotBlock_.assign(slotCount_, kNoBlock);
     blockData_.assign(blockCount, nullptr);
     validLength_.assign(blockCount, 0);
@@ -33,7 +35,11 @@ void ByteFile::OpenExisting(const std::string& path) {
     lost_.clear();
     handle_ = std::move(file);
     path_ = path;
-    if (slotCount_ != 0 && slotCount_ == blockCount) LoadAllBlocks();
+    if (mapping_) {
+      UseMapping();
+    } else if (whole) {
+      LoadAllBlocks();
+    }
   } catch (...) {
     handle_.Close();
     DropBlocks();
@@ -57,6 +63,19 @@ void ByteFile::LoadAllBlocks() {
     flat_ = slots_.data();
     flatSize_ = static_cast<std::uint64_t>(reach_);
   }
+}
+
+void ByteFile::UseMapping() {
+  for (std::size_t block = 0; block < slotCount_; ++block) {
+    const std::size_t start = block * kBlockSize;
+    slotBlock_[block] = block;
+    blockData_[block] = mapping_.data() + start;
+    validLength_[block] =
+        static_cast<std::uint32_t>(std::min(kBlockSize, static_cast<std::size_t>(reach_) - start));
+  }
+  nextSlot_ = 0;
+  flat_ = mapping_.data();
+  flatSize_ = static_cast<std::uint64_t>(reach_);
 }
 
 std::uint8_t* ByteFile::BytesInMemory(std::int64_t first, std::int64_t count) {
@@ -134,6 +153,11 @@ std::size_t ByteFile::LoadBlock(std::size_t block) {
 
 void ByteFile::WriteBackBlock(std::size_t block) {
   if (!dirty_[block]) return;
+  if (mapping_) {
+    // Its bytes are the file's already.
+    dirty_[block] = 0;
+    return;
+  }
   const std::int64_t start = static_cast<std::int64_t>(block) << kBlockShift;
   // Either way the block is written back at most once: a failed one is lost, and said so.
   dirty_[block] = 0;
@@ -189,6 +213,7 @@ void ByteFile::WriteBackAll() {
 }
 
 void ByteFile::DropBlocks() noexcept {
+  mapping_.Unmap();
   slots_ = LargeBuffer();
   slotCount_ = 0;
   nextSlot_ = 0;
@@ -210,6 +235,14 @@ void ByteFile::Close() {
   } catch (const Failure& writeFailure) {
     failure = writeFailure;
   }
+  for (const FileMapping::LostRange& range : mapping_.Unmap()) {
+    lost_.push_back({range.First, range.Count});
+    if (!failure) {
+      failure = CannotWriteFile(
+          path_, "Changes to part of the file were lost: it was made shorter, or its disk failed, "
+                 "while it was being written");
+    }
+  }
   const bool closed = handle_.Close();
   DropBlocks();
   if (failure) throw *failure;
@@ -222,6 +255,11 @@ void ByteFile::Release() noexcept {
     WriteBackAll();
   } catch (...) {
     // Released silently by contract: the caller already reports a failure of its own.
+  }
+  try {
+    for (const FileMapping::LostRange& range : mapping_.Unmap())
+      lost_.push_back({range.First, range.Count});
+  } catch (...) {
   }
   handle_.Close();
   DropBlocks();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_mapping.h"
 #include "platform/large_buffer.h"
 #include "platform/native_io.h"
 
@@ -21,6 +22,11 @@ namespace glitchmill {
 // nothing: each read and write goes to the file at once, which is cheapest when each block is
 // touched about once. A file that shrinks underneath us shows up as a read beyond its end, never
 // as a crash. Failures name the file (kind "EInOutError").
+//
+// A file cached whole is mapped instead where that is safe (`FileMapping`): its bytes are then
+// the system's cache of the file itself, nothing is read in first or written back on Close, and
+// a part of it lost to a file made shorter underneath, or to a failing disk, is reported by
+// Close as lost bytes.
 //
 // Only the first `reach` bytes can be read and written; nothing is sized by the rest of the file,
 // so a huge sparse file costs no more than its reachable part.
@@ -109,6 +115,8 @@ class ByteFile {
   void DropBlocks() noexcept;
   // Reads every reachable block in order into the buffer; flat_ when all of them came whole.
   void LoadAllBlocks();
+  // Serves every reachable block from the mapping.
+  void UseMapping();
 
   std::size_t cacheBudget_;
   std::int64_t reachLimit_;
@@ -118,6 +126,7 @@ class ByteFile {
   std::int64_t reach_ = 0;  // min(size_, reachLimit_): the bytes the fast paths serve
   std::vector<LostBytes> lost_;
   LargeBuffer slots_;
+  FileMapping mapping_;  // when the file is cached whole through the system's own cache
   std::size_t slotCount_ = 0;
   std::size_t nextSlot_ = 0;                // the next slot to fill, in turn
   std::vector<std::size_t> slotBlock_;      // the block in each slot, or kNoBlock

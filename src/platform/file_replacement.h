@@ -35,6 +35,14 @@ class FileReplacement {
   // Puts the temporary file in the place of the final one (which keeps its permissions where it
   // existed). A failure leaves the old file as it was and the temporary one removed.
   void Commit();
+  // Commit for a file that can be made again from what it was made of (a copy of a source that
+  // stays): the new file takes the old one's place without the system first being asked to
+  // write its data out. ext4 asks that of a rename over an existing file, so that a power cut
+  // soon after cannot leave an empty file in its place: for a 64 MiB copy 50 ms and more, and
+  // the old file's removal, often the next run's, then waits for that writing too. Here the two
+  // files swap names in one step (the final name always holds a whole file, old or new) and the
+  // old one goes. Where the system cannot swap, as Commit.
+  void CommitRemakeable();
   // Puts the temporary file at the final path only where no file of that name exists (checked
   // and done in one step): false, with the temporary file still pending, when one does. Other
   // failures as Commit's.

@@ -18,6 +18,12 @@ class SingleByteTextFile {
   // Both fail with "File not open" when the file is not open.
   void Write(std::string_view utf8);
   void WriteLine(std::string_view utf8);
+  // A line known to be ASCII, the same in every single-byte code page: nothing to look at or
+  // convert.
+  void WriteAsciiLine(std::string_view ascii) {
+    file_.Append(ascii);
+    file_.Append("\r\n");
+  }
 
   // As AppendOnlyFile's.
   void Close() { file_.Close(); }

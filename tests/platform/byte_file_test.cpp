@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <random>
 
@@ -168,6 +173,63 @@ TEST(ByteFileTest, AFileThatShrinksUnderneathFailsAsAReadBeyondItsEnd) {
 #endif
   file.Release();
 }
+
+#ifndef _WIN32
+// A file cached whole is the system's own cache of it (mapped): a part made shorter underneath
+// costs only that part's changes, said by Close, never the process; the rest is in the file.
+TEST(ByteFileTest, AWholeFileShortenedUnderneathLosesOnlyTheMissingPartsChanges) {
+  TemporaryFolder folder;
+  const std::string path = folder.File("shrinking.bin");
+  const std::size_t size = ByteFile::kBlockSize * 4;
+  WriteBytes(path, CountingBytes(size));
+  ByteFile file(size);
+  file.OpenExisting(path);
+  file.WriteAt(5, 0xAA);
+  const std::size_t kept = ByteFile::kBlockSize * 2;
+  ASSERT_TRUE(testing::ResizeFile(path, kept));
+  const auto farPosition = static_cast<std::int64_t>(ByteFile::kBlockSize * 3 + 7);
+  file.WriteAt(farPosition, 0xBB);
+  file.ReadAt(farPosition + 1);
+  file.WriteAt(static_cast<std::int64_t>(kept) - 1, 0xCC);
+  EXPECT_EQ(MessageOf([&] { file.Close(); }),
+            "Cannot write to file \"" + path +
+                "\". Changes to part of the file were lost: it was made shorter, or its disk "
+                "failed, while it was being written");
+  ASSERT_EQ(file.Lost().size(), 1u);
+  EXPECT_LE(file.Lost()[0].First, farPosition);
+  EXPECT_GT(file.Lost()[0].First + file.Lost()[0].Count, farPosition + 1);
+  EXPECT_GE(file.Lost()[0].First, static_cast<std::int64_t>(kept));
+  auto expected = CountingBytes(kept);
+  expected[5] = 0xAA;
+  expected[kept - 1] = 0xCC;
+  EXPECT_EQ(ReadBytes(path), expected);
+}
+
+// Cached whole, a sparse file keeps its holes: only what was written takes disk space.
+TEST(ByteFileTest, ASparseFileCachedWholeKeepsItsHoles) {
+  TemporaryFolder folder;
+  const std::string path = folder.File("sparse.bin");
+  const std::size_t size = ByteFile::kBlockSize * 16;
+  WriteBytes(path, {});
+  ASSERT_TRUE(testing::ResizeFile(path, size));
+  const auto firstHole = [&] {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    const off_t hole = ::lseek(fd, 0, SEEK_HOLE);
+    ::close(fd);
+    return hole;
+  };
+  if (firstHole() != 0) GTEST_SKIP() << "this file system keeps no holes";
+  ByteFile file(size);
+  file.OpenExisting(path);
+  file.WriteAt(3, 0x42);
+  file.WriteAt(static_cast<std::int64_t>(size) - 1, 0x43);
+  file.Close();
+  EXPECT_LT(firstHole(), static_cast<off_t>(size) - static_cast<off_t>(ByteFile::kBlockSize));
+  const auto bytes = ReadBytes(path);
+  EXPECT_EQ(bytes[3], 0x42);
+  EXPECT_EQ(bytes[size - 1], 0x43);
+}
+#endif
 
 TEST(ByteFileTest, NoHandleOutlivesCloseOrRelease) {
   TemporaryFolder folder;

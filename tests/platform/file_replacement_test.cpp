@@ -69,24 +69,51 @@ TEST(SameFileTest, TellsOneFileUnderEveryNameFromTwoFiles) {
   }
 }
 
+// Both commits: a copy's, which swaps the two files' names where the system can, and every
+// other file's rename.
 TEST(FileReplacementTest, TheOldFileStaysAsItWasUntilCommitAndNothingIsLeftEitherWay) {
-  TemporaryFolder folder;
-  const std::string path = folder.File("run.cmb");
-  WriteBytes(path, {1, 2, 3});
-  {
-    FileReplacement dropped(path);
-    WriteBytes(dropped.TemporaryPath(), {9, 9});
-    EXPECT_EQ(NamesIn(folder.Path()).size(), 2u);
-  }
-  EXPECT_EQ(ReadBytes(path), (Bytes{1, 2, 3}));
-  EXPECT_EQ(NamesIn(folder.Path()), Names{"run.cmb"});
+  for (const bool remakeable : {false, true}) {
+    SCOPED_TRACE(remakeable ? "CommitRemakeable" : "Commit");
+    TemporaryFolder folder;
+    const std::string path = folder.File("run.cmb");
+    WriteBytes(path, {1, 2, 3});
+    const auto permissions = std::filesystem::perms::owner_read |
+                             std::filesystem::perms::owner_write |
+                             std::filesystem::perms::group_read;
+    std::filesystem::permissions(path, permissions);
+    {
+      FileReplacement dropped(path);
+      WriteBytes(dropped.TemporaryPath(), {9, 9});
+      EXPECT_EQ(NamesIn(folder.Path()).size(), 2u);
+    }
+    EXPECT_EQ(ReadBytes(path), (Bytes{1, 2, 3}));
+    EXPECT_EQ(NamesIn(folder.Path()), Names{"run.cmb"});
 
-  FileReplacement kept(path);
-  WriteBytes(kept.TemporaryPath(), {9, 9});
-  EXPECT_EQ(ReadBytes(path), (Bytes{1, 2, 3}));
-  kept.Commit();
-  EXPECT_EQ(ReadBytes(path), (Bytes{9, 9}));
-  EXPECT_EQ(NamesIn(folder.Path()), Names{"run.cmb"});
+    FileReplacement kept(path);
+    WriteBytes(kept.TemporaryPath(), {9, 9});
+    EXPECT_EQ(ReadBytes(path), (Bytes{1, 2, 3}));
+    if (remakeable) {
+      kept.CommitRemakeable();
+    } else {
+      kept.Commit();
+    }
+    EXPECT_EQ(ReadBytes(path), (Bytes{9, 9}));
+    EXPECT_EQ(NamesIn(folder.Path()), Names{"run.cmb"});
+#ifndef _WIN32
+    EXPECT_EQ(std::filesystem::status(path).permissions(), permissions);
+#endif
+
+    // Where there was no file, the new one simply takes the name.
+    FileReplacement fresh(folder.File("new.cmb"));
+    WriteBytes(fresh.TemporaryPath(), {4});
+    if (remakeable) {
+      fresh.CommitRemakeable();
+    } else {
+      fresh.Commit();
+    }
+    EXPECT_EQ(ReadBytes(folder.File("new.cmb")), Bytes{4});
+    EXPECT_EQ(NamesIn(folder.Path()), (Names{"new.cmb", "run.cmb"}));
+  }
 }
 
 TEST(FileReplacementTest, AFolderOrAFileThatIsNoFileOfBytesIsRefused) {

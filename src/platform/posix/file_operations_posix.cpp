@@ -199,7 +199,8 @@ void FinishCopy(OpenedCopy& files, const std::string& from, const std::string& t
   if (error == 0 && ::ftruncate(files.out.get(), files.size) != 0) error = errno;
   if (!files.out.Close() && error == 0) error = errno;
   if (error != 0) throw CannotCopyFile(from, to, std::strerror(error));
-  files.replacement.Commit();
+  // A copy is made again from its source at will.
+  files.replacement.CommitRemakeable();
 }
 
 }  // namespace

@@ -46,6 +46,24 @@ void FileReplacement::Commit() {
   pending_ = false;
 }
 
+void FileReplacement::CommitRemakeable() {
+  if (!pending_) return;
+#ifdef RENAME_EXCHANGE
+  struct stat existing {};
+  if (::stat(final_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    ::chmod(temporary_.c_str(), existing.st_mode & 07777);
+    if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, final_.c_str(), RENAME_EXCHANGE) ==
+        0) {
+      // The temporary name holds the old file now.
+      pending_ = false;
+      ::unlink(temporary_.c_str());
+      return;
+    }
+  }
+#endif
+  Commit();
+}
+
 bool FileReplacement::CommitWithoutReplacing() {
   if (!pending_) return true;
 #ifdef RENAME_NOREPLACE

@@ -47,7 +47,7 @@ void CopyIntoReplacement(const std::string& from, const std::string& to,
 void CopyFileReplacing(const std::string& from, const std::string& to) {
   FileReplacement replacement(to, CopyFailure(from, to));
   CopyIntoReplacement(from, to, replacement);
-  replacement.Commit();
+  replacement.CommitRemakeable();
 }
 
 void CopyFileInPlace(const std::string& from, const std::string& to) {
@@ -83,7 +83,7 @@ void CopyFileRewriting(const std::string& from, const std::string& to, std::int6
     offset += static_cast<std::int64_t>(wanted);
   }
   if (!file.Close()) throw CannotCopyFile(from, to, win32::ErrorText(GetLastError()));
-  replacement.Commit();
+  replacement.CommitRemakeable();
 }
 
 bool RemoveFile(const std::string& path) {

@@ -32,6 +32,9 @@ FileReplacement::FileReplacement(const std::string& path, FailureOf failure)
   }
 }
 
+// NTFS asks nothing of a rename that would make it cost more.
+void FileReplacement::CommitRemakeable() { Commit(); }
+
 void FileReplacement::Commit() {
   if (!pending_) return;
   if (!MoveFileExW(win32::Wide(temporary_).c_str(), win32::Wide(final_).c_str(),
