@@ -86,6 +86,12 @@ class AddressChooser {
     return first_;
   }
 
+  // For random addresses of the whole file: how many there are to choose from (Choose draws
+  // Below of it); 0 in the other modes.
+  std::uint32_t RandomAddressCount() const noexcept {
+    return mode_ == AddressMode::RandomAddresses && !failure_ ? randomAddressCount_ : 0;
+  }
+
   std::int64_t Choose(std::int64_t iteration, RandomGenerator& random) const {
     switch (mode_) {
       case AddressMode::RandomAddresses:
@@ -143,6 +149,8 @@ class NewValueComputer {
 
   // Only "Write Random" draws: one value per iteration, whatever the old value.
   bool DrawsRandomly() const { return mode_ == ValueMode::WriteRandom; }
+  // Draws any byte at all, as Below(256) (no random range narrows it).
+  bool DrawsWholeBytes() const { return DrawsRandomly() && !randomByteRange_.Enabled; }
   std::uint8_t Draw(RandomGenerator& random) const {
     if (randomByteRange_.Enabled) {
       return static_cast<std::uint8_t>(

@@ -9,6 +9,7 @@
 #include "common/failure.h"
 #include "engine/corruption_computations.h"
 #include "engine/corruption_log.h"
+#include "engine/random_byte_stores.h"
 #include "engine/target_holding.h"
 #include "platform/byte_file.h"
 #include "platform/file_operations.h"
@@ -303,6 +304,10 @@ class Run {
                             const SearchConditionTester& search) {
     const bool drawsValues = values.DrawsRandomly();
     std::uint8_t* const unread = kRecords ? nullptr : BytesToStoreUnread(chooser, values, search);
+    if (unread != nullptr && chooser.RandomAddressCount() != 0 && values.DrawsWholeBytes()) {
+      StoreRandomBytesUnread(unread, chooser, values, search);
+      return;
+    }
     RandomGenerator random = state_.Random;
     DrawnBatch batches[2];
     DrawBatch(batches[0], 1, chooser, values, drawsValues, random);
@@ -318,8 +323,15 @@ class Run {
           DrawBatch(batches[current ^ 1], next, chooser, values, drawsValues, random);
         visiting = true;
         if (unread != nullptr) {
-          const int lastOfRun = next > count_ ? 1 : 0;
-          for (; j < batch.size - lastOfRun; ++j) unread[batch.addresses[j]] = batch.values[j];
+          // The last of these reads its old byte: a checkpoint that stops the run before the
+          // next batch leaves it in the session, as a visit would.
+          const int stored = batch.size - (next > count_ ? 1 : 0);
+          for (; j < stored - 1; ++j) unread[batch.addresses[j]] = batch.values[j];
+          if (j < stored) {
+            state_.LastOldValue = unread[batch.addresses[j]];
+            unread[batch.addresses[j]] = batch.values[j];
+            ++j;
+          }
         }
         for (; j < batch.size; ++j) {
           Visit<kRecords>(batch.addresses[j], values, search,
@@ -342,6 +354,34 @@ class Run {
         return;
       }
     }
+  }
+
+  // Random addresses of the whole file given random bytes, unread and unrecorded: iterations
+  // 1 .. count - 1 in a loop of their own (StoreRandomBytes), a stretch between two checkpoints
+  // at a time; the last one visited as any other, so that the session keeps its old byte (as it
+  // does the last old byte of a stretch when a checkpoint stops the run). Checkpoints fall where
+  // the batches' do: after each 65,536 iterations.
+  void StoreRandomBytesUnread(std::uint8_t* bytes, const AddressChooser& chooser,
+                              const NewValueComputer& values, const SearchConditionTester& search) {
+    RandomGenerator random = state_.Random;
+    std::int64_t done = 0;
+    try {
+      for (;;) {
+        if (done > 0 && (done & kCheckpointMask) == 0) Checkpoint(done);
+        if (done == count_ - 1) break;
+        const std::int64_t stretch =
+            std::min(count_ - 1 - done, kCheckpointMask + 1 - (done & kCheckpointMask));
+        state_.LastOldValue = StoreRandomBytes(bytes, chooser.RandomAddressCount(), random, stretch);
+        done += stretch;
+      }
+    } catch (...) {
+      state_.Random = random;
+      throw;
+    }
+    const std::int64_t address = chooser.Choose(count_, random);
+    const std::uint8_t value = values.Draw(random);
+    state_.Random = random;
+    Visit<false>(address, values, search, &value);
   }
 
   // Visits 2..count of "all bytes in range" in place, a block of the file at a time, when every

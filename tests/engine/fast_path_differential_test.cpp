@@ -76,7 +76,9 @@ struct Result {
 };
 
 // One run in `folder` (whose messages name its files), on a fresh copy of a 4 KiB source.
-Result RunOnce(const testing::TemporaryFolder& folder, const Setting& setting, bool recorded) {
+// `cancelFrom`: the progress from which the front end asks to stop; -1 never.
+Result RunOnce(const testing::TemporaryFolder& folder, const Setting& setting, bool recorded,
+               std::int64_t cancelFrom = -1) {
   std::filesystem::remove_all(folder.Path());
   std::filesystem::create_directory(folder.Path());
   std::vector<std::uint8_t> source(4096);
@@ -94,6 +96,7 @@ Result RunOnce(const testing::TemporaryFolder& folder, const Setting& setting, b
   settings.MakeLog = recorded;
   settings.AddCombos = recorded;
   testing::RecordingOutwardOperations outward;
+  outward.cancelFrom = cancelFrom;
   const RunOutcome outcome = CorruptionRun(settings, state, outward);
   return {outcome, testing::ReadBytes(state.TargetPath), outward.Messages(), state.LastOldValue,
           static_cast<std::uint64_t>(state.Random.Between(0, std::int64_t{1} << 62))};
@@ -118,6 +121,43 @@ TEST(FastPathDifferentialTest, EveryShortcutGivesWhatTheStepByStepRunGives) {
     ASSERT_TRUE(shortcut.target == stepByStep.target) << "the targets differ";
     ASSERT_EQ(shortcut.lastOldValue, stepByStep.lastOldValue);
     ASSERT_EQ(shortcut.generatorAfter, stepByStep.generatorAfter);
+  }
+}
+
+// Random bytes stored unread go a batch, or a checkpoint's stretch, at a time (the commonest
+// run, random addresses of the whole file and any byte, has a loop of its own): across the
+// checkpoints (every 65,536 iterations), and cancelled at one, a run must leave what the
+// step-by-step run leaves.
+TEST(FastPathDifferentialTest, LongRandomRunsAndCancelledOnesEndAsTheStepByStepRunEnds) {
+  const testing::TemporaryFolder folder;
+  Setting wholeFile;
+  wholeFile.settings.AutoRandomize = false;
+  wholeFile.settings.AddressMode = AddressMode::RandomAddresses;
+  wholeFile.settings.ValueMode = ValueMode::WriteRandom;
+  Setting inRange = wholeFile;
+  inRange.settings.AddressMode = AddressMode::RandomInRange;
+  inRange.settings.RangeStartText = "00000010";
+  inRange.settings.RangeEndText = "00000FFF";
+  Setting someBytes = wholeFile;
+  someBytes.randomByteRange = {true, 0x20, 0x7F};
+  for (const Setting* setting : {&wholeFile, &inRange, &someBytes}) {
+    for (const std::int32_t count : {65536, 65537, 131073, 200000}) {
+      for (const std::int64_t cancelFrom : {std::int64_t{-1}, std::int64_t{65536}}) {
+        SCOPED_TRACE("setting " + std::to_string(setting - &wholeFile) + ", count " +
+                     std::to_string(count) + ", cancel from " + std::to_string(cancelFrom));
+        Setting counted = *setting;
+        counted.settings.Count = count;
+        const Result shortcut = RunOnce(folder, counted, false, cancelFrom);
+        const Result stepByStep = RunOnce(folder, counted, true, cancelFrom);
+        EXPECT_EQ(shortcut.outcome, cancelFrom < 0 || count <= 131072 ? RunOutcome::Completed
+                                                                        : RunOutcome::Failed);
+        EXPECT_EQ(shortcut.outcome, stepByStep.outcome);
+        EXPECT_EQ(shortcut.messages, stepByStep.messages);
+        EXPECT_TRUE(shortcut.target == stepByStep.target) << "the targets differ";
+        EXPECT_EQ(shortcut.lastOldValue, stepByStep.lastOldValue);
+        EXPECT_EQ(shortcut.generatorAfter, stepByStep.generatorAfter);
+      }
+    }
   }
 }
 
