@@ -140,14 +140,18 @@ ProgramResult RunProgram(const ProgramRunRequest& request, const CancelFlag* can
   const bool traced = request.ReadStacks && posix::kCanTraceRuns;
   const posix::StartedProgram started =
       posix::StartProgram(launch, output.ends[1], folder, traced);
-  output.CloseWrite();
+  // A traced run keeps its own copy of the output's write end until it is over, so that the
+  // program's end closes nothing: the one thread that watches every traced run's output then
+  // wakes for output alone, never for a pipe closing (which the tracer learns of anyway), whose
+  // handling the run's own ending would otherwise wait on.
+  const bool tracedHere = traced && started.Pid != 0 && started.TraceRefused == 0;
+  if (!tracedHere) output.CloseWrite();
   if (started.Pid == 0) {
     ProgramResult result;
     result.Failure = std::strerror(started.Failure);
     return result;
   }
-  if (traced && started.TraceRefused == 0)
-    return posix::WaitForTracedProgram(started.Pid, output.ends[0], request, cancel);
+  if (tracedHere) return posix::WaitForTracedProgram(started.Pid, output.ends[0], request, cancel);
 
   OwnedPipe woken;  // written when the cancel flag is raised
   WatchedOutput watched(request.WatchedText, request.KeptOutput);

@@ -9,6 +9,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -28,21 +29,26 @@ class RunWatches {
     return watches;
   }
 
+  // A run's output is watched only from a short while after its start: most test runs are over
+  // by then, and their output waits in the pipe for Finish. Watched from the start, every line a
+  // short run writes would wake this thread, which a virtual machine makes costly (an idle
+  // processor woken each time: a hunt's run took 10% longer), while the pipe holds 64 KiB
+  // anyway. A program that writes more before the watch begins waits at most that while.
+  static constexpr std::chrono::milliseconds kOutputGrace{10};
+
   void Add(WatchedRun& run) {
     const std::lock_guard lock(mutex_);
     run.id_ = ++lastId_;
     runs_[run.id_] = &run;
-    epoll_event event{};
-    event.events = EPOLLIN;
-    event.data.u64 = run.id_;
-    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, run.output_, &event) != 0) run.outputOpen_ = false;
-    // The thread sleeps until the nearest deadline it knew of; an earlier one wakes it.
-    if (run.deadline_ < wakeAt_) Wake();
+    run.watchOutputAt_ = Clock::now() + kOutputGrace;
+    // The thread sleeps until the nearest moment it knew of; an earlier one wakes it.
+    if (std::min(run.deadline_, run.watchOutputAt_) < wakeAt_) Wake();
   }
 
   void Remove(WatchedRun& run) {
     const std::lock_guard lock(mutex_);
-    if (run.outputOpen_) ::epoll_ctl(epoll_, EPOLL_CTL_DEL, run.output_, nullptr);
+    if (run.outputInWatch_) ::epoll_ctl(epoll_, EPOLL_CTL_DEL, run.output_, nullptr);
+    run.outputInWatch_ = false;
     run.outputOpen_ = false;
     runs_.erase(run.id_);
     run.id_ = 0;
@@ -91,17 +97,29 @@ class RunWatches {
           continue;
         }
         const auto run = runs_.find(id);
-        if (run == runs_.end() || !run->second->outputOpen_) continue;
+        if (run == runs_.end() || !run->second->outputInWatch_) continue;
         WatchedRun& watched = *run->second;
         if (ReadOutput(watched.output_, watched.watched_) == OutputState::Closed) {
           ::epoll_ctl(epoll_, EPOLL_CTL_DEL, watched.output_, nullptr);
+          watched.outputInWatch_ = false;
           watched.outputOpen_ = false;
         }
       }
-      // Timeouts, and how long to sleep until the next one.
+      // Outputs whose watch begins, timeouts, and how long to sleep until the next of them.
       const Clock::time_point now = Clock::now();
       wakeAt_ = Clock::time_point::max();
       for (const auto& [id, run] : runs_) {
+        if (run->outputOpen_ && !run->outputInWatch_) {
+          if (run->watchOutputAt_ <= now) {
+            epoll_event event{};
+            event.events = EPOLLIN;
+            event.data.u64 = id;
+            run->outputInWatch_ = ::epoll_ctl(epoll_, EPOLL_CTL_ADD, run->output_, &event) == 0;
+            run->outputOpen_ = run->outputInWatch_;
+          } else if (run->watchOutputAt_ < wakeAt_) {
+            wakeAt_ = run->watchOutputAt_;
+          }
+        }
         if (run->reached_.load() != 0) continue;
         if (run->deadline_ <= now) {
           int none = 0;

@@ -26,7 +26,8 @@ namespace glitchmill::posix {
 class WatchedRun {
  public:
   // `output` is the read end of the program's output, which this reads (made non-blocking);
-  // `program` the traced program, leader of its group.
+  // its write end is best kept open by the caller until Finish, so that the watch wakes for
+  // output only. `program` is the traced program, leader of its group.
   WatchedRun(pid_t program, int output, const ProgramRunRequest& request, const CancelFlag* cancel);
   ~WatchedRun();
   WatchedRun(const WatchedRun&) = delete;
@@ -53,7 +54,11 @@ class WatchedRun {
   Clock::time_point deadline_;
   WatchedOutput watched_;
   std::uint64_t id_ = 0;      // in the shared watch; 0 while not in it
-  bool outputOpen_ = true;    // guarded by the shared watch
+  // Guarded by the shared watch: when its watch of the output begins, whether it has, and
+  // whether the output may still be read (not closed, nor refused by the watch).
+  Clock::time_point watchOutputAt_;
+  bool outputInWatch_ = false;
+  bool outputOpen_ = true;
   std::atomic<int> reached_{0};  // 1: timed out, 2: cancelled
   std::optional<CancelFlag::Watch> cancelWatch_;
   bool finished_ = false;
