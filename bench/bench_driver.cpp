@@ -109,7 +109,12 @@ int main(int argc, char** argv) {
   const std::string source = (folder / "source.bin").string();
   const std::string large = (folder / "large.bin").string();
   const std::string sparse = (folder / "sparse.bin").string();
+  // Each side writes a target of its own, as a user repeating a command does. On one shared
+  // target, each side would delete the file the other had just written, and a file emptied and
+  // rewritten in place (the references', cp's) is being written out by ext4 when it closes: its
+  // deletion waits for that, which cost whoever came next up to 2.4 s of a 1 GiB copy.
   const std::string target = (folder / "target.bin").string();
+  const std::string referenceTarget = (folder / "reference-target.bin").string();
   const std::string combos = (folder / "run.cmb").string();
   const std::string log = (folder / "reference.log").string();
   WriteRandomFile(source, kFileSize, 20261216);
@@ -126,7 +131,7 @@ int main(int argc, char** argv) {
   };
   auto with = [&](std::vector<std::string> extra) { return corrupt(source, std::move(extra)); };
   auto fast = [&](const std::string& input, std::vector<std::string> extra) {
-    std::vector<std::string> command = {careful, "--src", input, "--dst", target};
+    std::vector<std::string> command = {careful, "--src", input, "--dst", referenceTarget};
     command.insert(command.end(), extra.begin(), extra.end());
     return command;
   };
@@ -143,10 +148,10 @@ int main(int argc, char** argv) {
       {"W6 1 GiB random 10M", corrupt(large, {"--count", "10000000"}), 1e7, {}},
       {"W7 1 GiB random 1000", corrupt(large, {"--count", "1000"}), 1000, {}},
       {"sparse 4 GiB 1000", corrupt(sparse, {"--count", "1000"}), 1000, {}},
-      {"reference 10M", {GLITCHMILL_REFERENCE_PATH, source, target, "10000000", "1"}, 1e7, {}},
-      {"reference 1M", {GLITCHMILL_REFERENCE_PATH, source, target, "1000000", "1"}, 1e6, {}},
-      {"cp 64 MiB", {"/bin/cp", source, target}, double(kFileSize), {}},
-      {"cp 1 GiB", {"/bin/cp", large, target}, double(kLargeFileSize), {}},
+      {"reference 10M", {GLITCHMILL_REFERENCE_PATH, source, referenceTarget, "10000000", "1"}, 1e7, {}},
+      {"reference 1M", {GLITCHMILL_REFERENCE_PATH, source, referenceTarget, "1000000", "1"}, 1e6, {}},
+      {"cp 64 MiB", {"/bin/cp", source, referenceTarget}, double(kFileSize), {}},
+      {"cp 1 GiB", {"/bin/cp", large, referenceTarget}, double(kLargeFileSize), {}},
   };
   std::vector<Comparison> comparisons = {
       {"W7 1 GiB random 1000", "cp 1 GiB", 1.2, 0},
@@ -186,7 +191,13 @@ int main(int argc, char** argv) {
     workloads.insert(named(comparison.name) + 1, std::move(moved));
   }
   for (int run = 0; run < runs; ++run) {
-    for (auto& workload : workloads) workload.samples.push_back(RunOnce(workload.command));
+    for (auto& workload : workloads) {
+      // Untimed: what earlier runs left to write reaches the disk first, so that no run waits
+      // for another's writing (a 1 GiB copy slowed from 0.8 s to 3 s by the backlog of those
+      // before it), the way the reference's own benchmark script runs a preparation.
+      ::sync();
+      workload.samples.push_back(RunOnce(workload.command));
+    }
     std::fprintf(stderr, "run %d of %d done\n", run + 1, runs);
   }
 
