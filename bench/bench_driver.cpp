@@ -191,13 +191,7 @@ int main(int argc, char** argv) {
     workloads.insert(named(comparison.name) + 1, std::move(moved));
   }
   for (int run = 0; run < runs; ++run) {
-    for (auto& workload : workloads) {
-      // Untimed: what earlier runs left to write reaches the disk first, so that no run waits
-      // for another's writing (a 1 GiB copy slowed from 0.8 s to 3 s by the backlog of those
-      // before it), the way the reference's own benchmark script runs a preparation.
-      ::sync();
-      workload.samples.push_back(RunOnce(workload.command));
-    }
+    for (auto& workload : workloads) workload.samples.push_back(RunOnce(workload.command));
     std::fprintf(stderr, "run %d of %d done\n", run + 1, runs);
   }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release preset and prints the engine's and the list's benchmark figures, with the
-# ratio to the careful reference in ../shared/perf-reference where it is (about 25 minutes with
-# 5 runs, each timed run after a sync; it needs 6 GiB of free disk).
+# ratio to the careful reference in ../shared/perf-reference where it is (about 20 minutes with
+# 5 runs; it needs 6 GiB of free disk).
 #   bash bench/run.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
