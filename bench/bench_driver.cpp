@@ -170,11 +170,11 @@ int main(int argc, char** argv) {
     workloads.push_back({"careful W5", fast(source, {"--count", "671089", "--seed", "1"}), 671089, {}});
     workloads.push_back({"careful W6", fast(large, {"--count", "10000000", "--seed", "1"}), 1e7, {}});
     comparisons.insert(comparisons.begin(),
-                       {{"W1 random 10M", "careful W1", 1.3, 0},
-                        {"W2 all 64 MiB inc", "careful W2", 1.3, 16},
-                        {"W3 1M log+combos", "careful W3", 1.3, 0},
-                        {"W4 random 999999999", "careful W4", 1.3, 0},
-                        {"W5 random 671089", "careful W5", 1.3, 0},
+                       {{"W1 random 10M", "careful W1", 1.0, 0},
+                        {"W2 all 64 MiB inc", "careful W2", 1.0, 16},
+                        {"W3 1M log+combos", "careful W3", 1.0, 0},
+                        {"W4 random 999999999", "careful W4", 1.0, 0},
+                        {"W5 random 671089", "careful W5", 1.0, 0},
                         {"W6 1 GiB random 10M", "careful W6", 1.5, 0}});
   }
   // Each workload measured against another runs right after it, so that the two meet the same
