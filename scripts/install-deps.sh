@@ -23,6 +23,8 @@ packages=(
   # Header-only: a hunt's records (JSON) and its source's hash.
   nlohmann-json3-dev
   libxxhash-dev
+  # AFL++'s compilers: the tests build a small program with them to hunt by its coverage.
+  afl++
   qt6-base-dev
   # More formats the variants' thumbnails can show (TIFF, WebP, TGA...).
   qt6-image-formats-plugins

@@ -20,6 +20,11 @@ extern const char* const kPlantedFaultsAsan;
 extern const char* const kArgvRecorder;
 // Ends as its arguments say (tests/platform/outcome_program.cpp).
 extern const char* const kOutcomeProgram;
+// A parser whose answers lie behind nested checks (tests/platform/coverage_subject.cpp): built
+// with AFL++'s compilers, plain and persistent (empty where they are not), and without them.
+extern const char* const kCoverageSubject;
+extern const char* const kCoverageSubjectPersistent;
+extern const char* const kCoverageSubjectPlain;
 // The window's picture decoder.
 extern const char* const kDecoder;
 // A folder of Qt plugins with an image format whose reader crashes or hangs on demand.

@@ -34,6 +34,7 @@ struct ChildPlan {
   const char* folder;  // null: this process's own
   pid_t parent;
   bool traced;
+  std::span<const FixedDescriptor> fixed;
 };
 
 // What the child tells its parent through their shared memory before exec.
@@ -55,6 +56,12 @@ struct ChildNews {
       ::dup2(plan.output, 2) < 0 || (plan.folder != nullptr && ::chdir(plan.folder) != 0)) {
     news.startError = errno;
     ::_exit(127);
+  }
+  for (const FixedDescriptor& descriptor : plan.fixed) {
+    if (::dup2(descriptor.From, descriptor.At) < 0) {
+      news.startError = errno;
+      ::_exit(127);
+    }
   }
   // The signals as a fresh program expects them: none of our handlers (they would run in our
   // memory), nothing ignored, nothing blocked.
@@ -118,9 +125,9 @@ ProgramLaunch::ProgramLaunch(const ProgramRunRequest& request) : arguments_{requ
 }
 
 StartedProgram StartProgram(const ProgramLaunch& launch, int output, const char* folder,
-                            bool traced) {
+                            bool traced, std::span<const FixedDescriptor> fixed) {
   const ChildPlan plan{launch.Argv()[0], launch.Argv(), launch.Envp(), output,
-                       folder,           ::getpid(),    traced};
+                       folder,           ::getpid(),    traced,        fixed};
   // No signal handler of ours may run in the child while it shares our memory.
   sigset_t all;
   sigset_t previous;

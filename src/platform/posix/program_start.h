@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,12 +47,19 @@ struct StartedProgram {
   int TraceRefused = 0;  // asked to be traced, the program runs untraced: why (an errno)
 };
 
+// A descriptor of ours the program gets at a fixed number (a fork server's pipes). `From` must
+// not be any `At` of the same start.
+struct FixedDescriptor {
+  int From;
+  int At;
+};
+
 // Starts the program in a process group of its own, with no input, its output and errors into
 // `output`, in `folder` (null: this process's own), ended should this process be killed outright.
 // Traced: it stops at its exec for this thread, its tracer, before running a single instruction
 // of its own. It is listed among the children waited for (see run_children.h) until StrikeOff.
 StartedProgram StartProgram(const ProgramLaunch& launch, int output, const char* folder,
-                            bool traced);
+                            bool traced, std::span<const FixedDescriptor> fixed = {});
 void StrikeOff(pid_t reaped);
 
 enum class OutputState { Open, Empty, Closed };
