@@ -166,6 +166,8 @@ TEST_F(HuntCommandTest, BadInputIsRefusedBeforeTheFirstRun) {
       {Hunt({"--when", "output:a", "--when", "output:b"}), 2, "only one output"},
       {{"hunt", "song.bin", "--runs", "5"}, 2, "--program is required"},
       {{"hunt", "--merge", "a"}, 2, "--merge needs --out"},
+      {Hunt({"--time", "soon"}), 2, "is no length of time"},
+      {{"hunt", "--merge", "a", "--out", "merged", "--time", "5m"}, 2, "--time"},
       {Hunt({"--program", folder.File("missing")}), 1, "Cannot start"},
       {Hunt({"--when", "output:fine"}), 1, "on the clean source already"},
       {Hunt({"--out", "song.bin"}), 2, "is a file"},
@@ -254,6 +256,23 @@ TEST_F(HuntCommandTest, CtrlCKeepsTheFindingsAndTheSameCommandGoesOn) {
       Cli({"hunt", "--merge", "straight", "song.bin.hunt", "--out", "all"});
   EXPECT_EQ(mixed.exitStatus, 2) << mixed.err;
   EXPECT_NE(mixed.err.find("the test program's line"), std::string::npos) << mixed.err;
+}
+
+// --time ends the hunt as Ctrl+C does, but as asked for: exit 0, the findings kept, the runs
+// left for the same command.
+TEST_F(HuntCommandTest, TimeEndsTheHuntAsAskedWithTheRunsLeftForLater) {
+  // Runs of 400 ms at least, one at a time: 64 of them take 25 s, far more than the time given.
+  const testing::ChildResult timed =
+      Cli(Hunt({"--after", " sleep:400", "--when", "hang", "--jobs", "1", "--time", "1s"}));
+  EXPECT_EQ(timed.exitStatus, 0) << timed.err;
+  EXPECT_NE(timed.err.find("The time given with --time is up: the same command goes on with the "
+                           "runs left."),
+            std::string::npos)
+      << timed.err;
+  EXPECT_EQ(timed.err.find(" 64 of 64 runs done"), std::string::npos) << timed.err;
+  EXPECT_TRUE(std::filesystem::exists(folder.Path() / "song.bin.hunt" / "campaign.json"));
+  EXPECT_TRUE(testing::WaitFor([&] { return !testing::ProgramRunning(parser); }))
+      << "a run is still going";
 }
 
 #ifndef _WIN32
