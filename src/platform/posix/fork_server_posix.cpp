@@ -258,24 +258,14 @@ class ForkServer::Server {
     }
     posix::DrainOutput(outputFd_, watched);
     if (!status) return std::nullopt;
-    const int waitStatus = static_cast<int>(*status);
-    ProgramResult result;
-    result.OutputContained = watched.Seen();
-    result.Output = watched.Kept();
-    if (limit) {
-      result.Ending = *limit;
-    } else if (WIFSTOPPED(waitStatus)) {
-      // Persistent mode: the program stopped itself at the end of an input.
+    int waitStatus = static_cast<int>(*status);
+    if (WIFSTOPPED(waitStatus)) {
+      // Persistent mode: the program stopped itself at the end of an input, as if it had
+      // exited well.
       persistent_ = true;
-      result.Ending = ProgramEnding::Exited;
-    } else if (WIFSIGNALED(waitStatus)) {
-      result.Ending = ProgramEnding::Crashed;
-      result.Code = static_cast<std::uint32_t>(WTERMSIG(waitStatus));
-    } else {
-      result.Ending = ProgramEnding::Exited;
-      result.Code = static_cast<std::uint32_t>(WEXITSTATUS(waitStatus));
+      waitStatus = 0;
     }
-    return result;
+    return posix::ResultOf(waitStatus, limit, "", watched);
   }
 
   // A server that has ended leaves a pipe without reader, and a write to it raises SIGPIPE,
